@@ -24,16 +24,21 @@ public:
 
     explicit BenchOrdersFile(const QString &file)
     {
-        Check(sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db);
+        Check(sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              m_db);
         Exec("BEGIN");
         Prepare(m_shift, "INSERT INTO Tillpost (ShiftNum, TillID, [Date]) VALUES (?, ?, ?)");
         Prepare(m_invoice,
-                "INSERT INTO Invoices (InvoiceNum, OrderNum, Prepared, ShiftNum, Cashier, [Date], Status) "
+                "INSERT INTO Invoices (InvoiceNum, OrderNum, Prepared, ShiftNum, Cashier, [Date], "
+                "Status) "
                 "VALUES (?, ?, ?, ?, 'Cashier', ?, ?)");
-        Prepare(m_line,
-                "INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc, [Date]) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        Prepare(m_maker, "INSERT INTO GYStaffLinkInvoices (fkEmpNum, fkInvoiceNum) VALUES ('7', ?)");
+        Prepare(
+            m_line,
+            "INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc, [Date]) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Prepare(m_maker,
+                "INSERT INTO GYStaffLinkInvoices (fkEmpNum, fkInvoiceNum) VALUES ('7', ?)");
     }
     ~BenchOrdersFile()
     {
@@ -49,7 +54,10 @@ public:
         return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     }
 
-    void Exec(const QByteArray &sql) { Check(sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr), m_db); }
+    void Exec(const QByteArray &sql)
+    {
+        Check(sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr), m_db);
+    }
 
     // One shift per till per day, days before now's date up to today, opened at 06:00.
     // Returns the last shift number.
@@ -65,7 +73,8 @@ public:
             }
         return shiftNum;
     }
-    void AddInvoice(int invoiceNum, int orderNum, bool prepared, int shiftNum, const QByteArray &date, int status)
+    void AddInvoice(int invoiceNum, int orderNum, bool prepared, int shiftNum,
+                    const QByteArray &date, int status)
     {
         sqlite3_bind_int(m_invoice, 1, invoiceNum);
         sqlite3_bind_int(m_invoice, 2, orderNum);
@@ -95,7 +104,10 @@ public:
     void CommitAndAnalyze() { Exec("COMMIT; ANALYZE"); }
 
 private:
-    void Prepare(sqlite3_stmt *&stmt, const char *sql) { Check(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), m_db); }
+    void Prepare(sqlite3_stmt *&stmt, const char *sql)
+    {
+        Check(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), m_db);
+    }
     static void Bind(sqlite3_stmt *stmt, int index, const QByteArray &value)
     {
         sqlite3_bind_text(stmt, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);

@@ -22,7 +22,6 @@ constexpr int kHistory = 50000;
 constexpr int kNewOrders = 600;
 constexpr int kTills = 6;
 
-
 struct OrdersDatabase
 {
     testsupport::TestDatabase db;
@@ -33,16 +32,18 @@ struct OrdersDatabase
         BenchOrdersFile out(db.File());
         // 40 products: a third on the kitchen printer, some with a back-kitchen text, the
         // rest on the bar printer.
-        out.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1), (2, 'Bar', 2)");
+        out.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1), (2, "
+                 "'Bar', 2)");
         for (int p = 1; p <= 40; ++p)
-            out.Exec(QString("INSERT INTO Prices (Recipe, Code, Description, BKPrint, fkReportGroupID) "
-                             "VALUES (%1, 'P%1', 'Product %1', '%2', %3);"
-                             "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %4)")
-                         .arg(p)
-                         .arg(p % 5 == 0 ? "K" : "")
-                         .arg(p % 4 + 1)
-                         .arg(p % 3 == 0 ? 1 : 2)
-                         .toUtf8());
+            out.Exec(
+                QString("INSERT INTO Prices (Recipe, Code, Description, BKPrint, fkReportGroupID) "
+                        "VALUES (%1, 'P%1', 'Product %1', '%2', %3);"
+                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %4)")
+                    .arg(p)
+                    .arg(p % 5 == 0 ? "K" : "")
+                    .arg(p % 4 + 1)
+                    .arg(p % 3 == 0 ? 1 : 2)
+                    .toUtf8());
 
         // One shift per till per day over the last 60 days.
         const int shiftNum = out.AddShifts(kTills, 60, now);
@@ -52,8 +53,9 @@ struct OrdersDatabase
         const qint64 historySpan = 50LL * 24 * 3600;
         for (int n = 1; n <= kHistory + kNewOrders; ++n) {
             const bool fresh = n > kHistory;
-            const QDateTime when = fresh ? now.addSecs(-7200 + qint64(n - kHistory) * 7200 / kNewOrders)
-                                         : now.addSecs(-4 * 3600 - historySpan + qint64(n) * historySpan / kHistory);
+            const QDateTime when = fresh
+                ? now.addSecs(-7200 + qint64(n - kHistory) * 7200 / kNewOrders)
+                : now.addSecs(-4 * 3600 - historySpan + qint64(n) * historySpan / kHistory);
             const QByteArray date = BenchOrdersFile::Text(when);
             out.AddInvoice(n, n % 100 + 1, !fresh, shiftNum - (n % kTills), date,
                            !fresh && n % 97 == 0 ? 1 : 0); // some history overrung
@@ -144,17 +146,21 @@ void BM_FetchOrders600RawSqlite(benchmark::State &state)
     // The texts the embedded database receives from the manager.
     TDbManager &manager = Manager();
     manager.GetInvoices(true, QString());
-    const QByteArray ordersSql = platform::sqltext::RewriteForSqlite(manager.InvoiceQuery().Text()).toUtf8();
+    const QByteArray ordersSql
+        = platform::sqltext::RewriteForSqlite(manager.InvoiceQuery().Text()).toUtf8();
     manager.GetLineitems(123456789, 0);
-    const QString linesTemplate = platform::sqltext::RewriteForSqlite(manager.LineitemQuery().Text());
+    const QString linesTemplate
+        = platform::sqltext::RewriteForSqlite(manager.LineitemQuery().Text());
 
     sqlite3 *raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Database().db.File()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(Database().db.File()).constData(), &raw, SQLITE_OPEN_READONLY,
+                    nullptr);
     Totals totals;
     for (auto _ : state) {
         totals = {};
         sqlite3_stmt *orders = nullptr;
-        BenchOrdersFile::Check(sqlite3_prepare_v2(raw, ordersSql.constData(), -1, &orders, nullptr), raw);
+        BenchOrdersFile::Check(sqlite3_prepare_v2(raw, ordersSql.constData(), -1, &orders, nullptr),
+                               raw);
         const int cInvoice = ColumnIndex(orders, "invoicenum");
         const int cOrder = ColumnIndex(orders, "ordernum");
         const int cPrepared = ColumnIndex(orders, "prepared");
@@ -172,7 +178,8 @@ void BM_FetchOrders600RawSqlite(benchmark::State &state)
             text.replace(QStringLiteral("123456789"), QString::number(invoiceNum));
             const QByteArray linesSql = text.toUtf8();
             sqlite3_stmt *lines = nullptr;
-            BenchOrdersFile::Check(sqlite3_prepare_v2(raw, linesSql.constData(), -1, &lines, nullptr), raw);
+            BenchOrdersFile::Check(
+                sqlite3_prepare_v2(raw, linesSql.constData(), -1, &lines, nullptr), raw);
             const int cCode = ColumnIndex(lines, "Code");
             const int cQuantity = ColumnIndex(lines, "Quantity");
             const int cSize = ColumnIndex(lines, "Size");

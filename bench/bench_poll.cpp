@@ -57,7 +57,6 @@ constexpr int kFontSize = 12;
 // third is on screen.
 constexpr int kOverrung[] = {3, 100, 200, 300, 400, 500};
 
-
 struct PollDatabase
 {
     testsupport::TestDatabase db;
@@ -68,15 +67,17 @@ struct PollDatabase
     {
         BenchOrdersFile out(db.File());
         // 40 products: 1-32 go to the kitchen printer, 33-40 (drinks) to the bar.
-        out.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1), (2, 'Bar', 2)");
+        out.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1), (2, "
+                 "'Bar', 2)");
         for (int p = 1; p <= 40; ++p)
-            out.Exec(QString("INSERT INTO Prices (Recipe, Code, Description, fkReportGroupID) "
-                             "VALUES (%1, 'P%1', 'Product %1', %2);"
-                             "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %3)")
-                         .arg(p)
-                         .arg(p % 4 + 1)
-                         .arg(p <= 32 ? 1 : 2)
-                         .toUtf8());
+            out.Exec(
+                QString("INSERT INTO Prices (Recipe, Code, Description, fkReportGroupID) "
+                        "VALUES (%1, 'P%1', 'Product %1', %2);"
+                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %3)")
+                    .arg(p)
+                    .arg(p % 4 + 1)
+                    .arg(p <= 32 ? 1 : 2)
+                    .toUtf8());
 
         // One shift per till per day over the last 60 days.
         const int shiftNum = out.AddShifts(kTills, 60, now);
@@ -85,8 +86,9 @@ struct PollDatabase
         const qint64 historySpan = 50LL * 24 * 3600;
         for (int n = 1; n <= kHistory + kOrders; ++n) {
             const bool live = n > kHistory;
-            const QDateTime when = live ? now.addSecs(-7200 + qint64(n - kHistory - 1) * 7000 / kOrders)
-                                        : now.addSecs(-4 * 3600 - historySpan + qint64(n) * historySpan / kHistory);
+            const QDateTime when = live
+                ? now.addSecs(-7200 + qint64(n - kHistory - 1) * 7000 / kOrders)
+                : now.addSecs(-4 * 3600 - historySpan + qint64(n) * historySpan / kHistory);
             const QByteArray date = BenchOrdersFile::Text(when);
             out.AddInvoice(n, n % 100 + 1, !live, shiftNum - (n % kTills), date,
                            !live && n % 97 == 0 ? 1 : 0); // some history overrung
@@ -132,14 +134,14 @@ void RunEventLoopOnce()
 struct Monitor
 {
     platform::SqlConnection &con = Database().db.Connection();
-    TStringAlignGrid grid{kColumns, 10};
+    TStringAlignGrid grid {kColumns, 10};
     std::unique_ptr<platform::StringGridView> view;
     TOrderManager orders;
-    TDbManager db{&con};
-    TGenericDB runner{&con};
-    TTillColours colours{&runner};
+    TDbManager db {&con};
+    TGenericDB runner {&con};
+    TTillColours colours {&runner};
     TPricesCodeLinkPrinters links;
-    TOrderRefresh refresh{orders, db, links, colours};
+    TOrderRefresh refresh {orders, db, links, colours};
     TRefreshSettings settings;
 
     Monitor()
@@ -168,7 +170,9 @@ struct Monitor
             if (!con.Connected())
                 throw std::runtime_error("The database connection is closed.");
         };
-        refresh.ProcessEvents = [] { QCoreApplication::processEvents(); };
+        refresh.ProcessEvents = [] {
+            QCoreApplication::processEvents();
+        };
         orders.DisplayFrom(-1);
         RunEventLoopOnce();
     }
@@ -199,12 +203,14 @@ public:
     {
         if (monitor.db.GetInvoices(false, QString()))
             throw std::runtime_error("the order query should find nothing new");
-        m_ordersSql = platform::sqltext::RewriteForSqlite(monitor.db.InvoiceQuery().Text()).toUtf8();
+        m_ordersSql
+            = platform::sqltext::RewriteForSqlite(monitor.db.InvoiceQuery().Text()).toUtf8();
         monitor.db.GetOverrungInvoices();
-        m_overrungSql = platform::sqltext::RewriteForSqlite(monitor.db.InvoiceQuery().Text()).toUtf8();
-        BenchOrdersFile::Check(sqlite3_open_v2(QFile::encodeName(Database().db.File()).constData(), &m_raw, SQLITE_OPEN_READWRITE,
-                              nullptr),
-              m_raw);
+        m_overrungSql
+            = platform::sqltext::RewriteForSqlite(monitor.db.InvoiceQuery().Text()).toUtf8();
+        BenchOrdersFile::Check(sqlite3_open_v2(QFile::encodeName(Database().db.File()).constData(),
+                                               &m_raw, SQLITE_OPEN_READWRITE, nullptr),
+                               m_raw);
         if (m_keepPrepared) {
             m_orders = Prepare(m_ordersSql);
             m_overrung = Prepare(m_overrungSql);
@@ -239,7 +245,8 @@ private:
     sqlite3_stmt *Prepare(const QByteArray &sql)
     {
         sqlite3_stmt *stmt = nullptr;
-        BenchOrdersFile::Check(sqlite3_prepare_v2(m_raw, sql.constData(), int(sql.size()), &stmt, nullptr), m_raw);
+        BenchOrdersFile::Check(
+            sqlite3_prepare_v2(m_raw, sql.constData(), int(sql.size()), &stmt, nullptr), m_raw);
         return stmt;
     }
     static int Step(sqlite3_stmt *stmt)
@@ -270,7 +277,8 @@ std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state)
     monitor->Poll(); // the earlier poll that fetched the 600
     data.SetOverrung(1);
     monitor->Poll(); // ... and the one that saw them overrung
-    if (monitor->orders.Count() != kOrders || OverrungHeld(monitor->orders) != int(std::size(kOverrung)))
+    if (monitor->orders.Count() != kOrders
+        || OverrungHeld(monitor->orders) != int(std::size(kOverrung)))
         state.SkipWithError("the monitor should hold 600 orders, 6 of them overrung");
     RunEventLoopOnce();
     return monitor;
@@ -369,7 +377,8 @@ void BM_FirstPoll600(benchmark::State &state)
         state.SkipWithError("the first poll should fetch all 600 orders");
     state.counters["orders"] = held;
     state.counters["displayed"] = displayed;
-    state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
+    state.counters["statements"]
+        = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstPoll600)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-const char *const kSql = "SELECT LineItemID, InvoiceNum, Code, ItemDesc, Quantity FROM LineItem ORDER BY LineItemID";
+const char *const kSql
+    = "SELECT LineItemID, InvoiceNum, Code, ItemDesc, Quantity FROM LineItem ORDER BY LineItemID";
 
 testsupport::TestDatabase &Database()
 {
@@ -19,11 +20,13 @@ testsupport::TestDatabase &Database()
         auto *d = new testsupport::TestDatabase();
         d->Exec("BEGIN");
         for (int i = 0; i < 1000; ++i)
-            d->Exec(QString("INSERT INTO LineItem (InvoiceNum, Code, ItemDesc, Quantity, [Size], LineNum) "
-                            "VALUES (%1, 'BURG%2', 'Cheese burger with extra bacon %2', %3, 'Large', %2)")
-                        .arg(i / 5 + 1)
-                        .arg(i % 40)
-                        .arg(1 + i % 3));
+            d->Exec(
+                QString(
+                    "INSERT INTO LineItem (InvoiceNum, Code, ItemDesc, Quantity, [Size], LineNum) "
+                    "VALUES (%1, 'BURG%2', 'Cheese burger with extra bacon %2', %3, 'Large', %2)")
+                    .arg(i / 5 + 1)
+                    .arg(i % 40)
+                    .arg(1 + i % 3));
         d->Exec("COMMIT");
         return d;
     }();
@@ -64,9 +67,11 @@ void BM_QueryRawSqlite(benchmark::State &state)
             sum += sqlite3_column_int(stmt, 1);
             // The caller needs its own copy of a text; a QString is what the program uses.
             sum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2)),
-                                     sqlite3_column_bytes(stmt, 2)).size();
+                                     sqlite3_column_bytes(stmt, 2))
+                       .size();
             sum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)),
-                                     sqlite3_column_bytes(stmt, 3)).size();
+                                     sqlite3_column_bytes(stmt, 3))
+                       .size();
             sum += qint64(sqlite3_column_double(stmt, 4));
         }
         sqlite3_finalize(stmt);

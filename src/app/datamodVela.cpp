@@ -44,8 +44,9 @@ void TdmVela::SetConnected(bool /*value: always called with true; does the same 
         ConnectionKeeper->Connect(con);
     } catch (const std::exception &e) {
         con.Close();
-        ErrorDlg(QStringLiteral("Connect to the vela MSDE") + QStringLiteral("\r") + QStringLiteral("Reason: ")
-                 + ExceptionMessage(e) + QStringLiteral("\r") + QStringLiteral("Connection String: ")
-                 + con.ConnectionString() + QStringLiteral("\r\r") + QStringLiteral("Raised In: TdmMain.SetConnected"));
+        ErrorDlg(QStringLiteral("Connect to the vela MSDE") + QStringLiteral("\r")
+                 + QStringLiteral("Reason: ") + ExceptionMessage(e) + QStringLiteral("\r")
+                 + QStringLiteral("Connection String: ") + con.ConnectionString()
+                 + QStringLiteral("\r\r") + QStringLiteral("Raised In: TdmMain.SetConnected"));
     }
 }

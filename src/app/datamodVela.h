@@ -11,7 +11,7 @@
 class TdmVela
 {
 public:
-    TdmVela();  // runs DataModuleCreate
+    TdmVela(); // runs DataModuleCreate
     ~TdmVela(); // runs DataModuleDestroy
 
     platform::SqlConnection con;

@@ -40,7 +40,8 @@ void ScheduleScreenshot(QWidget *window)
         if (window->grab().save(file, "PNG"))
             printf("vela-kitchen: screenshot saved to %s\n", qPrintable(file));
         else
-            fprintf(stderr, "vela-kitchen: could not save the screenshot to %s\n", qPrintable(file));
+            fprintf(stderr, "vela-kitchen: could not save the screenshot to %s\n",
+                    qPrintable(file));
         fflush(stdout);
     });
 }
@@ -60,7 +61,8 @@ qint64 MsSinceProcessStart()
     const qint64 startTicks = fields[19].toLongLong();
     timespec now {};
     clock_gettime(CLOCK_BOOTTIME, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000 - startTicks * 1000 / sysconf(_SC_CLK_TCK);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000
+        - startTicks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 // Watches the order grid's paints until one shows placed orders, then says so once.
@@ -68,7 +70,8 @@ class StartupTrace : public QObject
 {
 public:
     explicit StartupTrace(TfrmMain *window)
-        : QObject(window), m_window(window)
+        : QObject(window)
+        , m_window(window)
     {
         qApp->installEventFilter(this);
     }

@@ -64,7 +64,9 @@ std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID)
         gy->LoadSettings();
         return MainSettingsOf(*gy);
     };
-    main->CurrentSettings = [gy] { return MainSettingsOf(*gy); };
+    main->CurrentSettings = [gy] {
+        return MainSettingsOf(*gy);
+    };
     main->ShowGalleySettings = [gy](bool &connectionChanged) {
         const bool ok = gy->Execute();
         connectionChanged = gy->ConnectionChanged();
@@ -73,9 +75,12 @@ std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID)
     // A poll reopens the connection with the string it was opened with, without the
     // start-up's prompts: a kitchen screen must not fill with dialogs every few seconds
     // while the server is away. The poll shows its own message when this fails.
-    main->Reconnect = [] { dmVela->con.Open(); };
+    main->Reconnect = [] {
+        dmVela->con.Open();
+    };
     main->LabelPrinter = [] {
-        return VelaSettings ? LocalValue(VelaSettings->Local(), TVelaLocalItem::PlabelDev) : QString();
+        return VelaSettings ? LocalValue(VelaSettings->Local(), TVelaLocalItem::PlabelDev)
+                            : QString();
     };
     main->PrintInvoiceLabels = [](int invoiceNum, int orderNum, const QString &waiter) {
         PrintInvoiceLabels(dmVela->con, LabelSettingsOf(VelaSettings->Local()), invoiceNum,

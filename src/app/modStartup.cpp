@@ -12,7 +12,6 @@
 #include "platform/DbError.h"
 #include "platform/SystemInfo.h"
 
-
 TStartupResult RunStartup()
 {
     TStartupResult result;
@@ -62,9 +61,10 @@ TStartupResult RunStartup()
     WriteSysData(till, QStringLiteral("GY PRINTERFILTER IDS"), QString(), false, QString());
     WriteSysData(till, QStringLiteral("GY PRINTERFILTER"), QStringLiteral("0"), false, QString());
     result.State = TStartupState::Configured;
-    result.Summary = QStringLiteral("Vela Kitchen Monitor: connected (%1), this computer %2 is till %3, "
-                                    "monitor settings of till %3 present.")
-                         .arg(dmVela->con.ConnectionString(), computer.toUpper(), till);
+    result.Summary
+        = QStringLiteral("Vela Kitchen Monitor: connected (%1), this computer %2 is till %3, "
+                         "monitor settings of till %3 present.")
+              .arg(dmVela->con.ConnectionString(), computer.toUpper(), till);
     return result;
 }
 

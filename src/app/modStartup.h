@@ -8,9 +8,9 @@ enum class TStartupState { Starting, Connected, Identified, Configured, Running,
 struct TStartupResult
 {
     TStartupState State = TStartupState::Starting;
-    int ExitCode = 0;    // the program's exit code when it ends here
-    int TillID = 0;      // this machine's till number, once identified
-    QString Summary;     // one line: what the start-up did
+    int ExitCode = 0; // the program's exit code when it ends here
+    int TillID = 0; // this machine's till number, once identified
+    QString Summary; // one line: what the start-up did
 };
 
 // Runs the start-up after the application object exists: the data module and its

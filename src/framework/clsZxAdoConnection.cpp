@@ -11,7 +11,7 @@ using platform::RegistryRoot;
 
 TZXAdoConnection::TZXAdoConnection()
     : MakerKey(QStringLiteral("Zentrix"))
-{}
+{ }
 
 TZXAdoConnection::~TZXAdoConnection()
 {
@@ -34,27 +34,35 @@ void TZXAdoConnection::SetApplicationKey(const QString &name)
 void TZXAdoConnection::RebuildValueNames()
 {
     FailedValueName = ConnectionName + QStringLiteral("-") + QStringLiteral("Failed");
-    ConnectionStringValueName = ConnectionName + QStringLiteral("-") + QStringLiteral("ConnectionString");
+    ConnectionStringValueName
+        = ConnectionName + QStringLiteral("-") + QStringLiteral("ConnectionString");
 }
 
 void TZXAdoConnection::ComposeConnectionString(const TConnectionDefaults &defaults)
 {
     Defaults = defaults;
-    const QString provider = defaults.ConnectionType == 0 ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("MSDASQL.1");
-    QString s = QStringLiteral("Provider=") + provider + QStringLiteral(";") + QStringLiteral("Persist Security Info=True;")
-                + QStringLiteral("User ID=") + defaults.UserID + QStringLiteral(";") + QStringLiteral("Password=")
-                + defaults.Password + QStringLiteral(";") + QStringLiteral("Initial Catalog=") + defaults.InitialCatalog
-                + QStringLiteral(";") + QStringLiteral("Data Source=") + defaults.DataSource + QStringLiteral(";");
+    const QString provider
+        = defaults.ConnectionType == 0 ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("MSDASQL.1");
+    QString s = QStringLiteral("Provider=") + provider + QStringLiteral(";")
+        + QStringLiteral("Persist Security Info=True;") + QStringLiteral("User ID=")
+        + defaults.UserID + QStringLiteral(";") + QStringLiteral("Password=") + defaults.Password
+        + QStringLiteral(";") + QStringLiteral("Initial Catalog=") + defaults.InitialCatalog
+        + QStringLiteral(";") + QStringLiteral("Data Source=") + defaults.DataSource
+        + QStringLiteral(";");
     if (defaults.ConnectionType == 1) {
         s += QStringLiteral("Extended Properties=") + QLatin1Char('"')
-             + QStringLiteral("Driver={Microsoft Visual FoxPro Driver};SourceDB=") + defaults.Folder + QStringLiteral(";")
-             + QStringLiteral("SourceType=DBF;")
-             + QStringLiteral("Exclusive=No;BackgroundFetch=Yes;Collate=Machine;Null=No;Deleted=Yes;") + QLatin1Char('"');
+            + QStringLiteral("Driver={Microsoft Visual FoxPro Driver};SourceDB=") + defaults.Folder
+            + QStringLiteral(";") + QStringLiteral("SourceType=DBF;")
+            + QStringLiteral(
+                 "Exclusive=No;BackgroundFetch=Yes;Collate=Machine;Null=No;Deleted=Yes;")
+            + QLatin1Char('"');
     } else if (defaults.ConnectionType == 2) {
-        s += QStringLiteral("DRIVER=Microsoft Access Driver (*.mdb);UID=admin;UserCommitSync=Yes;Threads=3;"
-                            "SafeTransactions=0;PageTimeout=5;MaxScanRows=8;MaxBufferSize=2048;FIL=MS Access;"
-                            "DriverId=25;DefaultDir=")
-             + defaults.Folder + QStringLiteral(";") + QStringLiteral("DBQ=") + defaults.DatabaseFile + QStringLiteral(";");
+        s += QStringLiteral(
+                 "DRIVER=Microsoft Access Driver (*.mdb);UID=admin;UserCommitSync=Yes;Threads=3;"
+                 "SafeTransactions=0;PageTimeout=5;MaxScanRows=8;MaxBufferSize=2048;FIL=MS Access;"
+                 "DriverId=25;DefaultDir=")
+            + defaults.Folder + QStringLiteral(";") + QStringLiteral("DBQ=") + defaults.DatabaseFile
+            + QStringLiteral(";");
     }
     DefaultConnectionString = s;
 }
@@ -78,20 +86,26 @@ QString TZXAdoConnection::GetConnectionString()
     if (!Reg().OpenKey(RegistryRoot::LocalMachine, RegistryKey, true))
         return QString();
     if (!Reg().ValueExists(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)) {
-        MsgDlg(QStringLiteral("Use the following window to specify a connection string for [") + ApplicationKey
-                   + QStringLiteral(":") + ConnectionName + QStringLiteral("]"),
+        MsgDlg(QStringLiteral("Use the following window to specify a connection string for [")
+                   + ApplicationKey + QStringLiteral(":") + ConnectionName + QStringLiteral("]"),
                mtInformation, {mbOK});
         PromptConnectionString();
     } else if (GetFailed()) {
-        MsgDlg(QStringLiteral("The last attempt to connect to [") + ApplicationKey + QStringLiteral(":") + ConnectionName
-                   + QStringLiteral("] failed") + QStringLiteral("\r\r")
-                   + QStringLiteral("Use the next window to verify the connection settings are correct"),
+        MsgDlg(QStringLiteral("The last attempt to connect to [") + ApplicationKey
+                   + QStringLiteral(":") + ConnectionName + QStringLiteral("] failed")
+                   + QStringLiteral("\r\r")
+                   + QStringLiteral(
+                       "Use the next window to verify the connection settings are correct"),
                mtInformation, {mbOK});
         DefaultConnectionString
-            = Reg().ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName).value_or(QString());
+            = Reg()
+                  .ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)
+                  .value_or(QString());
         PromptConnectionString();
     }
-    return Reg().ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName).value_or(QString());
+    return Reg()
+        .ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)
+        .value_or(QString());
 }
 
 bool TZXAdoConnection::Connect(platform::SqlConnection &connection)
@@ -105,7 +119,7 @@ bool TZXAdoConnection::Connect(platform::SqlConnection &connection)
         return true;
     } catch (...) {
         connection.Close(); // also when only recording the success failed
-        SetFailed(true);    // its own failure, if any, travels instead
+        SetFailed(true); // its own failure, if any, travels instead
         throw;
     }
 }
@@ -134,7 +148,10 @@ bool TZXAdoConnection::EditConnectionString()
     RebuildValueNames();
     if (!Reg().OpenKey(RegistryRoot::LocalMachine, RegistryKey, true))
         return false;
-    QString initial = Reg().ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName).value_or(QString());
+    QString initial
+        = Reg()
+              .ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)
+              .value_or(QString());
     if (initial.isEmpty())
         initial = DefaultConnectionString;
     const QString edited = platform::EditConnectionStringDialog(initial);

@@ -575,10 +575,11 @@ void TfrmGYSettings::FillTillList()
               m_filters.TillFilterIDs.contains(QString::number(m_unassignedTill->TillID())));
     for (int i = 0; i < m_tills->Count(); ++i) {
         const TTillsItem *till = m_tills->Items(i);
-        CheckItem(
-            lstTillIDs,
-            QString::number(till->TillID()) + QStringLiteral(" - ") + TrimControls(till->ComputerName()),
-            till->TillID(), m_filters.TillFilterIDs.contains(QString::number(till->TillID())));
+        CheckItem(lstTillIDs,
+                  QString::number(till->TillID()) + QStringLiteral(" - ")
+                      + TrimControls(till->ComputerName()),
+                  till->TillID(),
+                  m_filters.TillFilterIDs.contains(QString::number(till->TillID())));
     }
 }
 

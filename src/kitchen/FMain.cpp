@@ -41,7 +41,11 @@ namespace {
 class TimerPause
 {
 public:
-    explicit TimerPause(QTimer *timer) : m_timer(timer) { m_timer->stop(); }
+    explicit TimerPause(QTimer *timer)
+        : m_timer(timer)
+    {
+        m_timer->stop();
+    }
     ~TimerPause() { m_timer->start(); }
     TimerPause(const TimerPause &) = delete;
     TimerPause &operator=(const TimerPause &) = delete;
@@ -61,8 +65,7 @@ public:
 };
 
 // Errors that escape a handler go to the exception reporter, never out of the event loop.
-template<typename F>
-void Guarded(F &&f)
+template<typename F> void Guarded(F &&f)
 {
     try {
         f();
@@ -102,17 +105,28 @@ TKeyAction FormKeyAction(int key, Qt::KeyboardModifiers modifiers)
     if (!(modifiers & Qt::KeypadModifier))
         return TKeyAction::None;
     switch (key) {
-    case Qt::Key_0: return TKeyAction::PageDown;
-    case Qt::Key_1: return TKeyAction::MarkDone;
-    case Qt::Key_2: return TKeyAction::SelectNext;
-    case Qt::Key_3: return TKeyAction::ToggleView;
-    case Qt::Key_4: return TKeyAction::MoveLeft;
-    case Qt::Key_5: return TKeyAction::ToggleExpand;
-    case Qt::Key_6: return TKeyAction::MoveRight;
-    case Qt::Key_7: return TKeyAction::Assign;
-    case Qt::Key_8: return TKeyAction::SelectPrevious;
-    case Qt::Key_Minus: return TKeyAction::Close;
-    default: return TKeyAction::None;
+    case Qt::Key_0:
+        return TKeyAction::PageDown;
+    case Qt::Key_1:
+        return TKeyAction::MarkDone;
+    case Qt::Key_2:
+        return TKeyAction::SelectNext;
+    case Qt::Key_3:
+        return TKeyAction::ToggleView;
+    case Qt::Key_4:
+        return TKeyAction::MoveLeft;
+    case Qt::Key_5:
+        return TKeyAction::ToggleExpand;
+    case Qt::Key_6:
+        return TKeyAction::MoveRight;
+    case Qt::Key_7:
+        return TKeyAction::Assign;
+    case Qt::Key_8:
+        return TKeyAction::SelectPrevious;
+    case Qt::Key_Minus:
+        return TKeyAction::Close;
+    default:
+        return TKeyAction::None;
     }
 }
 
@@ -120,24 +134,40 @@ TKeyAction GridKeyAction(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool keypad = modifiers & Qt::KeypadModifier;
     switch (key) {
-    case Qt::Key_0: return keypad ? TKeyAction::ToggleMenu : TKeyAction::None;
+    case Qt::Key_0:
+        return keypad ? TKeyAction::ToggleMenu : TKeyAction::None;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return TKeyAction::ToggleExpand;
-    case Qt::Key_Escape: return TKeyAction::Close;
-    case Qt::Key_PageDown: return TKeyAction::PageDown;
-    case Qt::Key_Left: return TKeyAction::MoveLeft;
-    case Qt::Key_Up: return TKeyAction::SelectPrevious;
-    case Qt::Key_8: return keypad ? TKeyAction::None : TKeyAction::SelectPrevious;
-    case Qt::Key_Right: return TKeyAction::MoveRight;
-    case Qt::Key_Down: return TKeyAction::SelectNext;
-    case Qt::Key_2: return keypad ? TKeyAction::None : TKeyAction::SelectNext;
-    case Qt::Key_Insert: return TKeyAction::ToggleMenu;
+    case Qt::Key_Enter:
+        return TKeyAction::ToggleExpand;
+    case Qt::Key_Escape:
+        return TKeyAction::Close;
+    case Qt::Key_PageDown:
+        return TKeyAction::PageDown;
+    case Qt::Key_Left:
+        return TKeyAction::MoveLeft;
+    case Qt::Key_Up:
+        return TKeyAction::SelectPrevious;
+    case Qt::Key_8:
+        return keypad ? TKeyAction::None : TKeyAction::SelectPrevious;
+    case Qt::Key_Right:
+        return TKeyAction::MoveRight;
+    case Qt::Key_Down:
+        return TKeyAction::SelectNext;
+    case Qt::Key_2:
+        return keypad ? TKeyAction::None : TKeyAction::SelectNext;
+    case Qt::Key_Insert:
+        return TKeyAction::ToggleMenu;
     case Qt::Key_Delete:
-    case Qt::Key_Period: return TKeyAction::MarkDone; // keypad decimal point and full stop
-    case Qt::Key_Comma: return keypad ? TKeyAction::MarkDone : TKeyAction::None; // decimal comma keypads
-    case Qt::Key_Asterisk: return keypad ? TKeyAction::ToggleView : TKeyAction::None;
-    case Qt::Key_F5: return TKeyAction::FullRefresh;
-    default: return TKeyAction::None;
+    case Qt::Key_Period:
+        return TKeyAction::MarkDone; // keypad decimal point and full stop
+    case Qt::Key_Comma:
+        return keypad ? TKeyAction::MarkDone : TKeyAction::None; // decimal comma keypads
+    case Qt::Key_Asterisk:
+        return keypad ? TKeyAction::ToggleView : TKeyAction::None;
+    case Qt::Key_F5:
+        return TKeyAction::FullRefresh;
+    default:
+        return TKeyAction::None;
     }
 }
 
@@ -153,7 +183,8 @@ TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSi
 }
 
 TfrmMain::TfrmMain(platform::SqlConnection *con, QWidget *parent)
-    : QMainWindow(parent), m_con(con)
+    : QMainWindow(parent)
+    , m_con(con)
 {
     BuildWindow();
     FormCreate();
@@ -285,7 +316,9 @@ void TfrmMain::FormCreate()
     m_orderManager = std::make_unique<TOrderManager>();
     m_orderManager->SetStringGrid(m_grid.get());
     m_orderManager->SetDisplaySize(true);
-    m_orderManager->OnOrderSelect = [this](TDisplayInvoice *order) { OrderSelected(order); };
+    m_orderManager->OnOrderSelect = [this](TDisplayInvoice *order) {
+        OrderSelected(order);
+    };
     m_orderManager->SetDisplayInvoiceNum(true);
 
     m_dbManager = std::make_unique<TDbManager>(m_con);
@@ -297,8 +330,8 @@ void TfrmMain::FormCreate()
     try {
         m_newInvoiceSound->LoadFromFile(QStringLiteral("NewInvoice.wav"));
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not load the new invoice sound. Reason: ") + ExceptionMessage(e)
-                   + QStringLiteral("\rRaised in TfrmMain.FormCreate"),
+        MsgDlg(QStringLiteral("Could not load the new invoice sound. Reason: ")
+                   + ExceptionMessage(e) + QStringLiteral("\rRaised in TfrmMain.FormCreate"),
                platform::mtInformation, {platform::mbOK});
     }
 
@@ -314,8 +347,12 @@ void TfrmMain::FormCreate()
         if (!m_con->Connected())
             throw platform::DbError(QStringLiteral("The database connection is closed."));
     };
-    m_refresh->PlaySound = [this] { m_newInvoiceSound->Play(); };
-    m_refresh->ProcessEvents = [] { QCoreApplication::processEvents(); };
+    m_refresh->PlaySound = [this] {
+        m_newInvoiceSound->Play();
+    };
+    m_refresh->ProcessEvents = [] {
+        QCoreApplication::processEvents();
+    };
     m_refresh->StartFlash = [this] {
         if (!m_tmrFlashMessage->isActive())
             m_tmrFlashMessage->start();
@@ -461,8 +498,8 @@ void TfrmMain::tmrFlashMessageTimer()
 {
     TimerPause pause(m_tmrFlashMessage);
     Guarded([&] {
-        m_flashText = m_orderManager->WaitingOrdersQueued() ? QStringLiteral("Orders Waiting")
-                                                            : QString();
+        m_flashText
+            = m_orderManager->WaitingOrdersQueued() ? QStringLiteral("Orders Waiting") : QString();
         if (m_flashOn) {
             m_statusPanels[1]->clear();
             m_flashOn = false;
@@ -512,7 +549,7 @@ void TfrmMain::MarkSelectedDone()
             if (!print)
                 print = MsgDlg(QStringLiteral("Print labels? [") + printer + QStringLiteral("]"),
                                platform::mtConfirmation, {platform::mbYes, platform::mbNo})
-                        == platform::mrYes;
+                    == platform::mrYes;
             if (print && PrintInvoiceLabels) {
                 try {
                     PrintInvoiceLabels(invoiceNum, orderNum, QString());
@@ -537,7 +574,8 @@ void TfrmMain::AssignSelected()
         m_orderManager->AssignEmployee();
     else
         platform::MessageBox(
-            QStringLiteral("Please enable Use Employee Colours in settings\rto enable this feature."),
+            QStringLiteral(
+                "Please enable Use Employee Colours in settings\rto enable this feature."),
             platform::mtCustom, {platform::mbOK});
 }
 
@@ -577,9 +615,10 @@ void TfrmMain::mnuSettingsClick()
             ApplyReportGroup();
             m_orderManager->DisplayFrom(-1);
             if (connectionChanged)
-                platform::MessageBox(QStringLiteral("For the new db connection string to take affect, "
-                                                    "Kitchen Monitor needs to be restarted"),
-                                     platform::mtInformation, {platform::mbOK});
+                platform::MessageBox(
+                    QStringLiteral("For the new db connection string to take affect, "
+                                   "Kitchen Monitor needs to be restarted"),
+                    platform::mtInformation, {platform::mbOK});
         }
     });
     EnablePolling();
@@ -594,17 +633,17 @@ void TfrmMain::VelaSettings1Click()
 
 void TfrmMain::mnuAboutClick()
 {
-    const QString text =
-        QStringLiteral("Vela Kitchen Monitor\rVersion %1\r\rQt %2 on %3\rComputer: %4")
-            .arg(platform::ProgramVersion(), QString::fromLatin1(qVersion()),
-                 QSysInfo::prettyProductName(), platform::ComputerName());
+    const QString text
+        = QStringLiteral("Vela Kitchen Monitor\rVersion %1\r\rQt %2 on %3\rComputer: %4")
+              .arg(platform::ProgramVersion(), QString::fromLatin1(qVersion()),
+                   QSysInfo::prettyProductName(), platform::ComputerName());
     platform::MessageBox(text, platform::mtInformation, {platform::mbOK}, QStringLiteral("About"));
 }
 
 void TfrmMain::gridOrdersClick(int col, int row)
 {
     m_viewCountdown = 10;
-    if (!m_orderManager->OrderInCell(*m_grid, TGridCoord{col, row}))
+    if (!m_orderManager->OrderInCell(*m_grid, TGridCoord {col, row}))
         return;
     m_orderManager->SelectClicked();
     m_orderManager->ToggleExpand();
@@ -613,19 +652,44 @@ void TfrmMain::gridOrdersClick(int col, int row)
 void TfrmMain::RunAction(TKeyAction action)
 {
     switch (action) {
-    case TKeyAction::None: break;
-    case TKeyAction::PageDown: m_orderManager->PageDown(); break;
-    case TKeyAction::MarkDone: MarkSelectedDone(); break;
-    case TKeyAction::SelectNext: m_orderManager->SelectNext(); break;
-    case TKeyAction::ToggleView: ToggleView(); break;
-    case TKeyAction::MoveLeft: m_orderManager->MoveLeft(); break;
-    case TKeyAction::ToggleExpand: m_orderManager->ToggleExpand(); break;
-    case TKeyAction::MoveRight: m_orderManager->MoveRight(); break;
-    case TKeyAction::Assign: AssignSelected(); break;
-    case TKeyAction::SelectPrevious: m_orderManager->SelectPrevious(); break;
-    case TKeyAction::Close: close(); break;
-    case TKeyAction::ToggleMenu: ToggleMenu(); break;
-    case TKeyAction::FullRefresh: FullRefresh(); break;
+    case TKeyAction::None:
+        break;
+    case TKeyAction::PageDown:
+        m_orderManager->PageDown();
+        break;
+    case TKeyAction::MarkDone:
+        MarkSelectedDone();
+        break;
+    case TKeyAction::SelectNext:
+        m_orderManager->SelectNext();
+        break;
+    case TKeyAction::ToggleView:
+        ToggleView();
+        break;
+    case TKeyAction::MoveLeft:
+        m_orderManager->MoveLeft();
+        break;
+    case TKeyAction::ToggleExpand:
+        m_orderManager->ToggleExpand();
+        break;
+    case TKeyAction::MoveRight:
+        m_orderManager->MoveRight();
+        break;
+    case TKeyAction::Assign:
+        AssignSelected();
+        break;
+    case TKeyAction::SelectPrevious:
+        m_orderManager->SelectPrevious();
+        break;
+    case TKeyAction::Close:
+        close();
+        break;
+    case TKeyAction::ToggleMenu:
+        ToggleMenu();
+        break;
+    case TKeyAction::FullRefresh:
+        FullRefresh();
+        break;
     }
 }
 

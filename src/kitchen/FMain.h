@@ -73,10 +73,10 @@ struct TMainSettings
     int Columns = 3;
     int PollSeconds = 5;
     bool AutoExpand = false;
-    bool InvoiceNumber = true;       // headers show the invoice number, else the order number
+    bool InvoiceNumber = true; // headers show the invoice number, else the order number
     bool UseEmployeeColours = false;
     bool AutoPrintLabels = false;
-    int ReportGroupID = 0;           // 0 = no limit (already 0 when the option is off)
+    int ReportGroupID = 0; // 0 = no limit (already 0 when the option is off)
 };
 
 class TfrmMain : public QMainWindow
@@ -109,8 +109,8 @@ public:
     QTimer *timerDisplayOrders() const { return m_timerDisplayOrders; }
     QTimer *timerSwitchView() const { return m_timerSwitchView; }
     QTimer *tmrFlashMessage() const { return m_tmrFlashMessage; }
-    QString StatusText() const;        // panelStatus' caption
-    QString SwitchViewText() const;    // the clock or the count-down
+    QString StatusText() const; // panelStatus' caption
+    QString SwitchViewText() const; // the clock or the count-down
     QString StatusPanelText(int panel) const;
     int ViewCountdown() const { return m_viewCountdown; }
     int ReportGroupID() const { return m_refresh->ReportGroupID; }

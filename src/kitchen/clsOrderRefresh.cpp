@@ -32,9 +32,11 @@ void ReportRowFailure(const std::exception &e, const QString &raisedIn)
 
 TOrderRefresh::TOrderRefresh(TOrderManager &orders, TDbManager &db,
                              TPricesCodeLinkPrinters &printerLinks, TTillColours &tillColours)
-    : m_orders(orders), m_db(db), m_printerLinks(printerLinks), m_tillColours(tillColours)
-{
-}
+    : m_orders(orders)
+    , m_db(db)
+    , m_printerLinks(printerLinks)
+    , m_tillColours(tillColours)
+{ }
 
 bool TOrderRefresh::Connect()
 {
@@ -58,8 +60,8 @@ bool TOrderRefresh::RefreshInvoices(bool reset, const TRefreshSettings &settings
     if (reset)
         m_orders.Clear();
 
-    const QString filter = settings.TillFilterEnabled ? m_db.TillFilter(settings.TillFilterIDs)
-                                                      : QString();
+    const QString filter
+        = settings.TillFilterEnabled ? m_db.TillFilter(settings.TillFilterIDs) : QString();
     m_db.GetInvoices(reset, filter);
     if (m_db.LastInvoiceNum() > HighestInvoiceNum) {
         HighestInvoiceNum = m_db.LastInvoiceNum();

@@ -27,9 +27,9 @@ class TTillColours;
 struct TRefreshSettings
 {
     bool TillFilterEnabled = false;
-    QStringList TillFilterIDs;     // till numbers as stored; "0" first = unassigned orders
+    QStringList TillFilterIDs; // till numbers as stored; "0" first = unassigned orders
     bool PrinterFilterEnabled = false;
-    QList<int> PrinterFilterIDs;   // in the order they are tried
+    QList<int> PrinterFilterIDs; // in the order they are tried
     TColor WaitingText = clBlack;
     TColor WaitingBack = clWhite;
     TColor CompletedText = clBlack;
@@ -56,7 +56,7 @@ public:
     // Switches the "Orders Waiting" blink on.
     std::function<void()> StartFlash;
 
-    int ReportGroupID = 0;     // 0 = every kitchen line item
+    int ReportGroupID = 0; // 0 = every kitchen line item
     int HighestInvoiceNum = 0; // only grows during a run
 
     // Fetches and adds the new orders; with reset the list is emptied first and the whole

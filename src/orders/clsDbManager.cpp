@@ -41,7 +41,8 @@ QString DateLiteralOf(const platform::SqlConnection *connection, const QDateTime
 {
     if (connection)
         return connection->DateLiteral(when);
-    return QLatin1Char('\'') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+        + QLatin1Char('\'');
 }
 
 void Report(const QString &what, const std::exception &e, const QString &raisedIn)
@@ -84,13 +85,14 @@ bool TDbManager::GetInvoices(bool resetLast, const QString &filter)
         if (resetLast)
             m_lastInvoiceNum = 0;
         m_invoiceQuery.Close();
-        QStringList sql{
+        QStringList sql {
             QStringLiteral("SELECT invoices.invoicenum,invoices.ordernum,invoices.prepared,"),
             QStringLiteral("invoices.shiftnum, invoices.cashier,"),
             QStringLiteral("invoices.date as time, IsNull(tillpost.tillid,0) AS TillID"),
             QStringLiteral("FROM invoices"),
             QStringLiteral("LEFT OUTER JOIN tillpost ON invoices.shiftnum = tillpost.shiftnum"),
-            QStringLiteral("WHERE [Invoices].[Date] >= ") + WindowBoundLiteral() + QStringLiteral(" "),
+            QStringLiteral("WHERE [Invoices].[Date] >= ") + WindowBoundLiteral()
+                + QStringLiteral(" "),
             QStringLiteral("AND INVOICES.invoicenum > ") + QString::number(m_lastInvoiceNum),
             QStringLiteral("AND ordernum > 0"),
             QStringLiteral("AND Invoices.status = 0"),
@@ -117,12 +119,14 @@ int TDbManager::GetLineitems(int invoiceNum, int reportGroupID)
     try {
         RequireConnection(m_connection);
         m_lineitemQuery.Close();
-        QStringList sql{
+        QStringList sql {
             QStringLiteral("SELECT * FROM LineItem"),
             QStringLiteral("\tWHERE LineItem.Code IN"),
             QStringLiteral("\t\t(SELECT Prices.Code FROM Prices"),
-            QStringLiteral("\t\t\tLEFT JOIN PricesLinkPrinters ON Prices.Recipe = PricesLinkPrinters.fkPricesID"),
-            QStringLiteral("\t\t\tLEFT JOIN Printers ON Printers.PrintersID = PricesLinkPrinters.fkPrintersID"),
+            QStringLiteral("\t\t\tLEFT JOIN PricesLinkPrinters ON Prices.Recipe = "
+                           "PricesLinkPrinters.fkPricesID"),
+            QStringLiteral("\t\t\tLEFT JOIN Printers ON Printers.PrintersID = "
+                           "PricesLinkPrinters.fkPrintersID"),
             QStringLiteral("\t\t\tWHERE (Printers.Category = 1"),
             QStringLiteral("\t\t\tOR Prices.BKPrint <> '')"),
         };
@@ -148,7 +152,7 @@ bool TDbManager::GetOverrungInvoices()
     WaitCursor wait;
     try {
         m_invoiceQuery.Close();
-        m_invoiceQuery.SetSQL(QStringList{
+        m_invoiceQuery.SetSQL(QStringList {
             QStringLiteral("SELECT invoicenum"),
             QStringLiteral("FROM invoices"),
             QStringLiteral("WHERE Invoices.Date >= ") + WindowBoundLiteral() + QStringLiteral(" "),
@@ -170,8 +174,9 @@ bool TDbManager::SetStatus(int invoiceNum, bool prepared)
     try {
         RequireConnection(m_connection);
         m_statusQuery.Close();
-        QStringList sql{QStringLiteral("UPDATE invoices"),
-                        QStringLiteral("SET prepared = ") + (prepared ? QStringLiteral("1") : QStringLiteral("0"))};
+        QStringList sql {QStringLiteral("UPDATE invoices"),
+                         QStringLiteral("SET prepared = ")
+                             + (prepared ? QStringLiteral("1") : QStringLiteral("0"))};
         if (prepared)
             sql << QStringLiteral(", TimeStampCooked = GetDate()");
         sql << QStringLiteral("WHERE invoicenum = ") + QString::number(invoiceNum);
@@ -195,11 +200,14 @@ QString TDbManager::TillFilter(const QStringList &tillIDs) const
             tills << QString::number(till);
     }
     const QDate yesterday = Now().date().addDays(-1);
-    const QString shifts = QStringLiteral("[Invoices].[Shiftnum] in (SELECT [Shiftnum] FROM [Tillpost] WHERE DATE >= ")
-                           + DateLiteralOf(m_connection, QDateTime(yesterday, QTime(0, 0))) + QStringLiteral(" ")
-                           + QStringLiteral(" AND [TillID] IN (") + tills.join(QLatin1Char(','))
-                           + QStringLiteral(") )");
+    const QString shifts
+        = QStringLiteral(
+              "[Invoices].[Shiftnum] in (SELECT [Shiftnum] FROM [Tillpost] WHERE DATE >= ")
+        + DateLiteralOf(m_connection, QDateTime(yesterday, QTime(0, 0))) + QStringLiteral(" ")
+        + QStringLiteral(" AND [TillID] IN (") + tills.join(QLatin1Char(','))
+        + QStringLiteral(") )");
     if (!tills.isEmpty() && tills.first() == QLatin1String("0"))
-        return QStringLiteral("AND (") + shifts + QStringLiteral(" OR Invoices.ShiftNum = 0 ") + QStringLiteral(")");
+        return QStringLiteral("AND (") + shifts + QStringLiteral(" OR Invoices.ShiftNum = 0 ")
+            + QStringLiteral(")");
     return QStringLiteral("AND ") + shifts;
 }

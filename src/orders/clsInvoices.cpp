@@ -93,7 +93,9 @@ bool TInvoice::Populate(platform::SqlQuery *dataSet)
 {
     if (!TCollectionDBItem::Populate(dataSet))
         return false;
-    const auto has = [dataSet](const char *name) { return dataSet->HasField(QLatin1StringView(name)); };
+    const auto has = [dataSet](const char *name) {
+        return dataSet->HasField(QLatin1StringView(name));
+    };
     if (has("InvoiceNum"))
         SetInvoiceNum(dataSet->FieldByName(u"InvoiceNum").AsInteger());
     if (has("OrderNum"))
@@ -120,14 +122,16 @@ void TInvoice::SetAdoConnection(platform::SqlConnection *connection)
 
 int TInvoice::Update()
 {
-    throw EZXException(QStringLiteral("Invoices are written by the tills; this program does not save them"),
-                       QStringLiteral("TInvoice.Update"));
+    throw EZXException(
+        QStringLiteral("Invoices are written by the tills; this program does not save them"),
+        QStringLiteral("TInvoice.Update"));
 }
 
 int TInvoice::Delete()
 {
-    throw EZXException(QStringLiteral("Invoices are written by the tills; this program does not delete them"),
-                       QStringLiteral("TInvoice.Delete"));
+    throw EZXException(
+        QStringLiteral("Invoices are written by the tills; this program does not delete them"),
+        QStringLiteral("TInvoice.Delete"));
 }
 
 void TInvoice::SetInvoiceNum(int value)

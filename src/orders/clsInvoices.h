@@ -98,7 +98,10 @@ class TInvoices : public TCollectionDB
 public:
     explicit TInvoices(TItemClass itemClass = &CreateItemOf<TInvoice>);
 
-    TInvoice *Items(int index) const { return static_cast<TInvoice *>(TCollectionDB::Items(index)); }
+    TInvoice *Items(int index) const
+    {
+        return static_cast<TInvoice *>(TCollectionDB::Items(index));
+    }
     TInvoice *Add() override;
 
     // Index of the first item (from 0) with that invoice number; -1 when there is none.

@@ -40,7 +40,9 @@ bool TLineitemItem::Populate(platform::SqlQuery *dataSet)
 {
     if (!TCollectionDBItem::Populate(dataSet))
         return false;
-    const auto has = [dataSet](const char *name) { return dataSet->HasField(QLatin1StringView(name)); };
+    const auto has = [dataSet](const char *name) {
+        return dataSet->HasField(QLatin1StringView(name));
+    };
     if (has("InvoiceNum"))
         m_invoiceNum = dataSet->FieldByName(u"InvoiceNum").AsInteger();
     if (has("LineNum"))
@@ -61,14 +63,16 @@ bool TLineitemItem::Populate(platform::SqlQuery *dataSet)
 
 int TLineitemItem::Update()
 {
-    throw EZXException(QStringLiteral("Line items are written by the tills; this program does not save them"),
-                       QStringLiteral("TLineitemItem.Update"));
+    throw EZXException(
+        QStringLiteral("Line items are written by the tills; this program does not save them"),
+        QStringLiteral("TLineitemItem.Update"));
 }
 
 int TLineitemItem::Delete()
 {
-    throw EZXException(QStringLiteral("Line items are written by the tills; this program does not delete them"),
-                       QStringLiteral("TLineitemItem.Delete"));
+    throw EZXException(
+        QStringLiteral("Line items are written by the tills; this program does not delete them"),
+        QStringLiteral("TLineitemItem.Delete"));
 }
 
 void TLineitemItem::SetQuantity(double value)
@@ -90,8 +94,9 @@ TLineitemItem *TLineitem::Add()
 int TLineitem::Populate(platform::SqlQuery *dataSet)
 {
     if (!dataSet)
-        throw EZXException(QStringLiteral("Cannot call TLineitem.Populate with a nil DataSet parameter"),
-                           QStringLiteral("TLineitem.Populate"));
+        throw EZXException(
+            QStringLiteral("Cannot call TLineitem.Populate with a nil DataSet parameter"),
+            QStringLiteral("TLineitem.Populate"));
     return TCollectionDB::Populate(dataSet);
 }
 

@@ -23,7 +23,6 @@
 
 namespace platform {
 
-
 QString ComposeSqlServerString(const QString &server, int port, const QString &database,
                                const QString &user, const QString &password)
 {
@@ -31,9 +30,10 @@ QString ComposeSqlServerString(const QString &server, int port, const QString &d
     if (port > 0)
         source += QLatin1Char(',') + QString::number(port);
     return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=")
-           + ConnectionString::QuoteValue(user) + QStringLiteral(";Password=") + ConnectionString::QuoteValue(password)
-           + QStringLiteral(";Initial Catalog=") + ConnectionString::QuoteValue(database)
-           + QStringLiteral(";Data Source=") + ConnectionString::QuoteValue(source) + QLatin1Char(';');
+        + ConnectionString::QuoteValue(user) + QStringLiteral(";Password=")
+        + ConnectionString::QuoteValue(password) + QStringLiteral(";Initial Catalog=")
+        + ConnectionString::QuoteValue(database) + QStringLiteral(";Data Source=")
+        + ConnectionString::QuoteValue(source) + QLatin1Char(';');
 }
 
 ConnectionEditorDialog::ConnectionEditorDialog(const QString &initial, const QString &caption,
@@ -100,9 +100,11 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &initial, const QSt
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
 
-    connect(m_sqlServer, &QRadioButton::toggled, this, [this](bool on) { m_pages->setCurrentIndex(on ? 0 : 1); });
+    connect(m_sqlServer, &QRadioButton::toggled, this,
+            [this](bool on) { m_pages->setCurrentIndex(on ? 0 : 1); });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Database file"), m_file->text());
+        const QString f
+            = QFileDialog::getOpenFileName(this, QStringLiteral("Database file"), m_file->text());
         if (!f.isEmpty())
             m_file->setText(f);
     });
@@ -120,8 +122,8 @@ QString ConnectionEditorDialog::Result() const
         return m_otherString;
     if (m_sqlite->isChecked())
         return SqliteConnectionString(m_file->text().trimmed());
-    return ComposeSqlServerString(m_server->text().trimmed(), m_port->value(), m_database->text().trimmed(),
-                                  m_user->text(), m_password->text());
+    return ComposeSqlServerString(m_server->text().trimmed(), m_port->value(),
+                                  m_database->text().trimmed(), m_user->text(), m_password->text());
 }
 
 void ConnectionEditorDialog::Load(const QString &initial)
@@ -142,10 +144,12 @@ void ConnectionEditorDialog::Load(const QString &initial)
         m_database->setText(cs.Value(QStringLiteral("Initial Catalog")));
         m_user->setText(cs.Value(QStringLiteral("User ID")));
         m_password->setText(cs.Value(QStringLiteral("Password")));
-        if (!provider.isEmpty() && !provider.startsWith(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)) {
+        if (!provider.isEmpty()
+            && !provider.startsWith(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)) {
             // A string this editor cannot show field by field is kept unless edited.
             m_otherString = initial;
-            m_other->setText(QStringLiteral("Current string (kept unless you change a field):\n") + initial);
+            m_other->setText(QStringLiteral("Current string (kept unless you change a field):\n")
+                             + initial);
         }
     }
     if (m_otherString.isEmpty())
@@ -177,11 +181,12 @@ QString EditConnectionStringDialog(const QString &initial, const QString &captio
     request.Kind = QStringLiteral("ConnectionEditor");
     request.Text = initial;
     request.Caption = caption;
-    request.Buttons = MsgDlgButtons{mbOK, mbCancel};
+    request.Buttons = MsgDlgButtons {mbOK, mbCancel};
     const DialogAnswer answer = RunModal(request, [&] {
         ConnectionEditorDialog dialog(initial, caption);
         const int r = dialog.exec();
-        return r == QDialog::Accepted ? DialogAnswer(mrOk, dialog.Result()) : DialogAnswer(mrCancel);
+        return r == QDialog::Accepted ? DialogAnswer(mrOk, dialog.Result())
+                                      : DialogAnswer(mrCancel);
     });
     if (answer.Result == mrOk && answer.Value.isValid())
         return answer.Value.toString();

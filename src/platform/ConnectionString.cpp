@@ -126,7 +126,8 @@ ConnectionTarget OdbcTarget(const QString &odbc)
     t.kind = ConnectionTarget::Odbc;
     t.odbcString = odbc;
     const ConnectionString parts(odbc);
-    t.sqliteDialect = Unbrace(parts.Value(QStringLiteral("DRIVER"))).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    t.sqliteDialect = Unbrace(parts.Value(QStringLiteral("DRIVER")))
+                          .contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
     return t;
 }
 
@@ -153,7 +154,8 @@ ConnectionTarget ResolveConnectionString(const QString &text)
         if (t.sqliteFile.isEmpty())
             t.sqliteFile = cs.Value(QStringLiteral("Database"));
         if (t.sqliteFile.isEmpty())
-            throw DbError(QStringLiteral("The connection string names no database file (Data Source=...)."));
+            throw DbError(
+                QStringLiteral("The connection string names no database file (Data Source=...)."));
         return t;
     }
 
@@ -164,20 +166,24 @@ ConnectionTarget ResolveConnectionString(const QString &text)
         if (server.isEmpty())
             server = cs.Value(QStringLiteral("Server"));
         if (server.isEmpty())
-            throw DbError(QStringLiteral("The connection string names no server (Data Source=...)."));
+            throw DbError(
+                QStringLiteral("The connection string names no server (Data Source=...)."));
         QString port;
         if (const int comma = server.indexOf(QLatin1Char(',')); comma >= 0) {
             port = server.mid(comma + 1).trimmed();
             server = server.left(comma).trimmed();
         }
-        QString odbc = QStringLiteral("DRIVER={FreeTDS};Server=") + ConnectionString::OdbcValue(server);
+        QString odbc
+            = QStringLiteral("DRIVER={FreeTDS};Server=") + ConnectionString::OdbcValue(server);
         if (!port.isEmpty())
             odbc += QStringLiteral(";Port=") + port;
         const QString db = cs.Value(QStringLiteral("Initial Catalog"));
         if (!db.isEmpty())
             odbc += QStringLiteral(";Database=") + ConnectionString::OdbcValue(db);
-        odbc += QStringLiteral(";UID=") + ConnectionString::OdbcValue(cs.Value(QStringLiteral("User ID")));
-        odbc += QStringLiteral(";PWD=") + ConnectionString::OdbcValue(cs.Value(QStringLiteral("Password")));
+        odbc += QStringLiteral(";UID=")
+            + ConnectionString::OdbcValue(cs.Value(QStringLiteral("User ID")));
+        odbc += QStringLiteral(";PWD=")
+            + ConnectionString::OdbcValue(cs.Value(QStringLiteral("Password")));
         odbc += QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
         return OdbcTarget(odbc);
     }
@@ -190,15 +196,20 @@ ConnectionTarget ResolveConnectionString(const QString &text)
             const QString driver = Unbrace(inner.Value(QStringLiteral("DRIVER")));
             if (driver.contains(QLatin1String("FoxPro"), Qt::CaseInsensitive)
                 || driver.contains(QLatin1String("Access"), Qt::CaseInsensitive))
-                throw DbError(QStringLiteral("The ODBC driver \"") + driver
-                              + QStringLiteral("\" exists only on Windows; use an SQL Server or SQLite connection."));
+                throw DbError(
+                    QStringLiteral("The ODBC driver \"") + driver
+                    + QStringLiteral(
+                        "\" exists only on Windows; use an SQL Server or SQLite connection."));
             return OdbcTarget(ext);
         }
-        throw DbError(QStringLiteral("The MSDASQL connection string has no ODBC driver in Extended Properties."));
+        throw DbError(QStringLiteral(
+            "The MSDASQL connection string has no ODBC driver in Extended Properties."));
     }
 
-    throw DbError(QStringLiteral("Provider \"") + provider
-                  + QStringLiteral("\" is not supported; use SQLOLEDB.1 (SQL Server), SQLite, or an ODBC string."));
+    throw DbError(
+        QStringLiteral("Provider \"") + provider
+        + QStringLiteral(
+            "\" is not supported; use SQLOLEDB.1 (SQL Server), SQLite, or an ODBC string."));
 }
 
 } // namespace platform

@@ -34,8 +34,8 @@ struct ConnectionTarget
 {
     enum Kind { Sqlite, Odbc };
     Kind kind = Sqlite;
-    QString sqliteFile;      // Kind Sqlite
-    QString odbcString;      // Kind Odbc: the string handed to the ODBC driver manager
+    QString sqliteFile; // Kind Sqlite
+    QString odbcString; // Kind Odbc: the string handed to the ODBC driver manager
     bool sqliteDialect = false; // the database behind it speaks SQLite, not T-SQL
 };
 

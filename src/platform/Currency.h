@@ -11,7 +11,12 @@ class Currency
 {
 public:
     constexpr Currency() = default;
-    static constexpr Currency FromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency FromRaw(std::int64_t raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     // Rounds to four decimals; a half goes to the even neighbour (banker's rounding).
     static Currency FromDouble(double value)
     {
@@ -32,8 +37,14 @@ public:
 
     friend constexpr bool operator==(Currency a, Currency b) { return a.m_raw == b.m_raw; }
     friend constexpr auto operator<=>(Currency a, Currency b) { return a.m_raw <=> b.m_raw; }
-    friend constexpr Currency operator+(Currency a, Currency b) { return FromRaw(a.m_raw + b.m_raw); }
-    friend constexpr Currency operator-(Currency a, Currency b) { return FromRaw(a.m_raw - b.m_raw); }
+    friend constexpr Currency operator+(Currency a, Currency b)
+    {
+        return FromRaw(a.m_raw + b.m_raw);
+    }
+    friend constexpr Currency operator-(Currency a, Currency b)
+    {
+        return FromRaw(a.m_raw - b.m_raw);
+    }
 
 private:
     std::int64_t m_raw = 0;

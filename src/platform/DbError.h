@@ -13,7 +13,7 @@ public:
     explicit DbError(const QString &message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-    {}
+    { }
     const QString &Message() const { return m_message; }
 
 private:
@@ -28,7 +28,7 @@ public:
     explicit ConvertError(const QString &message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-    {}
+    { }
     const QString &Message() const { return m_message; }
 
 private:

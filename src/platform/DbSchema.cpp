@@ -17,15 +17,25 @@ QString Resource(const QString &name)
 {
     QFile f(QStringLiteral(":/db/") + name);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The built-in file db/") + name + QStringLiteral(" is missing."));
+        throw DbError(QStringLiteral("The built-in file db/") + name
+                      + QStringLiteral(" is missing."));
     return QString::fromUtf8(f.readAll());
 }
 
 } // namespace
 
-QString SchemaSqlite() { return Resource(QStringLiteral("schema-sqlite.sql")); }
-QString SchemaMssql() { return Resource(QStringLiteral("schema-mssql.sql")); }
-QString DemoDataSqlite() { return Resource(QStringLiteral("demo-data.sql")); }
+QString SchemaSqlite()
+{
+    return Resource(QStringLiteral("schema-sqlite.sql"));
+}
+QString SchemaMssql()
+{
+    return Resource(QStringLiteral("schema-mssql.sql"));
+}
+QString DemoDataSqlite()
+{
+    return Resource(QStringLiteral("demo-data.sql"));
+}
 
 QString SqliteConnectionString(const QString &file)
 {
@@ -35,7 +45,8 @@ QString SqliteConnectionString(const QString &file)
 void CreateSqliteDatabase(const QString &file, bool withDemoData)
 {
     if (QFileInfo::exists(file))
-        throw DbError(QStringLiteral("The database file \"") + file + QStringLiteral("\" already exists."));
+        throw DbError(QStringLiteral("The database file \"") + file
+                      + QStringLiteral("\" already exists."));
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

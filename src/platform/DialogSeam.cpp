@@ -113,7 +113,7 @@ DialogAnswer RunModal(const DialogRequest &request, const std::function<DialogAn
         // Nobody can see or answer a window on an off-screen display: say what it would
         // have shown and answer as closing it would (OK when that is the only button).
         fprintf(stderr, "%s\n", qPrintable(Describe(request)));
-        const bool onlyOk = request.Buttons == MsgDlgButtons{mbOK};
+        const bool onlyOk = request.Buttons == MsgDlgButtons {mbOK};
         return DialogAnswer(onlyOk ? mrOk : mrCancel);
     }
     return showReal();

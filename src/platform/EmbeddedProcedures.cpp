@@ -14,24 +14,28 @@ namespace {
 void UpdateSingleAttendTotals(SqlConnection &db, const QVariantList &args)
 {
     if (args.size() != 1 || !args[0].canConvert<qlonglong>())
-        throw DbError(QStringLiteral("Procedure or function 'job_UpdateSingleAttendTotals' expects one integer parameter."));
-    SqlParams params{{QStringLiteral("Link"), args[0].toLongLong(), false}};
-    db.Run(QStringLiteral(
-               "UPDATE Attend SET "
-               "HrsWorked = strftime('%Y-%m-%d %H:%M:%f', julianday('1899-12-30 00:00:00') "
-               "+ julianday(OutDateTime) - julianday(InDateTime)), "
-               "TimeWages = round((julianday(OutDateTime) - julianday(InDateTime)) * 24.0 * IFNULL(HourlyRate, 0), 4), "
-               "KmsTravlld = IFNULL(OdoEnd, 0) - IFNULL(OdoStart, 0), "
-               "TravlWages = round((IFNULL(OdoEnd, 0) - IFNULL(OdoStart, 0)) * IFNULL(KmRate, 0), 4) "
-               "WHERE InvoiceLink = :Link AND OutDateTime IS NOT NULL AND InDateTime IS NOT NULL"),
-           params, nullptr);
+        throw DbError(QStringLiteral(
+            "Procedure or function 'job_UpdateSingleAttendTotals' expects one integer parameter."));
+    SqlParams params {{QStringLiteral("Link"), args[0].toLongLong(), false}};
+    db.Run(
+        QStringLiteral(
+            "UPDATE Attend SET "
+            "HrsWorked = strftime('%Y-%m-%d %H:%M:%f', julianday('1899-12-30 00:00:00') "
+            "+ julianday(OutDateTime) - julianday(InDateTime)), "
+            "TimeWages = round((julianday(OutDateTime) - julianday(InDateTime)) * 24.0 * "
+            "IFNULL(HourlyRate, 0), 4), "
+            "KmsTravlld = IFNULL(OdoEnd, 0) - IFNULL(OdoStart, 0), "
+            "TravlWages = round((IFNULL(OdoEnd, 0) - IFNULL(OdoStart, 0)) * IFNULL(KmRate, 0), 4) "
+            "WHERE InvoiceLink = :Link AND OutDateTime IS NOT NULL AND InDateTime IS NOT NULL"),
+        params, nullptr);
 }
 
 } // namespace
 
 void RegisterEmbeddedProcedures(SqlConnection &connection)
 {
-    connection.RegisterProcedure(QStringLiteral("job_UpdateSingleAttendTotals"), UpdateSingleAttendTotals);
+    connection.RegisterProcedure(QStringLiteral("job_UpdateSingleAttendTotals"),
+                                 UpdateSingleAttendTotals);
 }
 
 } // namespace platform

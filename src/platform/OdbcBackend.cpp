@@ -39,8 +39,9 @@ public:
             throw DbError(QStringLiteral("The ODBC driver for Qt (QODBC) is not installed."));
         }
         db.setDatabaseName(odbcString);
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                                 .arg(SqlConnection::kLoginTimeoutSeconds));
+        db.setConnectOptions(
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                .arg(SqlConnection::kLoginTimeoutSeconds));
         if (!db.open()) {
             const QString message = ErrorText(db.lastError());
             db = QSqlDatabase();

@@ -81,12 +81,23 @@ QString Quote(const QString &text)
     out += QLatin1Char('"');
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case 0: out += QLatin1String("\\0"); break;
-        default: out += c;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case 0:
+            out += QLatin1String("\\0");
+            break;
+        default:
+            out += c;
         }
     }
     out += QLatin1Char('"');
@@ -111,13 +122,25 @@ std::optional<QString> Unquote(const QString &line, qsizetype &pos)
         }
         const QChar next = line[++pos];
         switch (next.unicode()) {
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case '0': out += QChar(0); break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case '0':
+            out += QChar(0);
+            break;
         case '\\':
-        case '"': out += next; break;
-        default: out += QLatin1Char('\\'); out += next; // a hand-written lone backslash
+        case '"':
+            out += next;
+            break;
+        default:
+            out += QLatin1Char('\\');
+            out += next; // a hand-written lone backslash
         }
     }
     return std::nullopt; // no closing quote
@@ -129,12 +152,11 @@ std::optional<QString> Unquote(const QString &line, qsizetype &pos)
 
 namespace {
 
-template<typename Hive, typename Key>
-Key &EnsureKey(Hive &hive, const QStringList &parts)
+template<typename Hive, typename Key> Key &EnsureKey(Hive &hive, const QStringList &parts)
 {
     auto it = hive.find(QString());
     if (it == hive.end())
-        it = hive.emplace(QString(), Key{}).first;
+        it = hive.emplace(QString(), Key {}).first;
     QString folded;
     QString path;
     for (const QString &part : parts) {
@@ -146,15 +168,14 @@ Key &EnsureKey(Hive &hive, const QStringList &parts)
         path += part;
         it = hive.find(folded);
         if (it == hive.end())
-            it = hive.emplace(folded, Key{path, {}}).first;
+            it = hive.emplace(folded, Key {path, {}}).first;
         else
             path = it->second.path; // keep the spelling first written
     }
     return it->second;
 }
 
-template<typename Values, typename Value>
-void SetValue(Values &values, Value value)
+template<typename Values, typename Value> void SetValue(Values &values, Value value)
 {
     for (auto &existing : values) {
         if (SameName(existing.name, value.name)) {
@@ -176,16 +197,16 @@ QString Registry::DefaultFolder()
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QLatin1String("/vela/registry");
+        + QLatin1String("/vela/registry");
 }
 
 Registry::Registry()
     : Registry(DefaultFolder())
-{}
+{ }
 
 Registry::Registry(const QString &folder)
     : m_folder(folder)
-{}
+{ }
 
 QString Registry::FilePath(RegistryRoot root) const
 {
@@ -219,7 +240,8 @@ std::optional<RegistryLocation> Registry::ParseLocation(const QString &text)
     const auto root = RootFromName(slash < 0 ? rest : rest.left(slash));
     if (!root)
         return std::nullopt;
-    return RegistryLocation{*root, slash < 0 ? QString() : SplitKey(rest.mid(slash + 1)).join(QLatin1Char('\\'))};
+    return RegistryLocation {
+        *root, slash < 0 ? QString() : SplitKey(rest.mid(slash + 1)).join(QLatin1Char('\\'))};
 }
 
 QString Registry::DisplayName(RegistryRoot root, const QString &key)
@@ -278,7 +300,8 @@ const Registry::Hive *Registry::Load(RegistryRoot root)
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (const QString &rawLine : lines) {
         const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))
+            || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             QStringList parts = SplitKey(line.mid(1, line.size() - 2));
@@ -372,8 +395,7 @@ bool Registry::Save(RegistryRoot root, const Hive &hive)
 // Runs edit on a fresh copy of the root's keys while holding the file's lock, and saves the
 // result when edit reports a change. edit returns nullopt to refuse (having called Fail),
 // false for nothing to save, true to save.
-template<typename Edit>
-bool Registry::Modify(RegistryRoot root, Edit edit)
+template<typename Edit> bool Registry::Modify(RegistryRoot root, Edit edit)
 {
     if (!QDir().mkpath(m_folder))
         return Fail(QStringLiteral("Cannot create the registry folder %1. Make its parent "
@@ -500,8 +522,7 @@ std::optional<qint32> Registry::ReadInteger(RegistryRoot root, const QString &ke
     return static_cast<qint32>(value->number);
 }
 
-std::optional<bool> Registry::ReadBool(RegistryRoot root, const QString &key,
-                                       const QString &name)
+std::optional<bool> Registry::ReadBool(RegistryRoot root, const QString &key, const QString &name)
 {
     const auto number = ReadInteger(root, key, name);
     if (!number)

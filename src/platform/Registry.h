@@ -81,11 +81,9 @@ public:
                                                const QString &name);
 
     // Missing value or key: nullopt. An integer read as a string gives its decimal text.
-    std::optional<QString> ReadString(RegistryRoot root, const QString &key,
-                                      const QString &name);
+    std::optional<QString> ReadString(RegistryRoot root, const QString &key, const QString &name);
     // Missing value or key, or a string value: nullopt (never a conversion of the text).
-    std::optional<qint32> ReadInteger(RegistryRoot root, const QString &key,
-                                      const QString &name);
+    std::optional<qint32> ReadInteger(RegistryRoot root, const QString &key, const QString &name);
     // An integer value, true when non-zero; otherwise as ReadInteger.
     std::optional<bool> ReadBool(RegistryRoot root, const QString &key, const QString &name);
 
@@ -134,8 +132,7 @@ private:
 
     const Hive *Load(RegistryRoot root);
     bool ReadFile(RegistryRoot root, QByteArray &bytes);
-    template<typename Edit>
-    bool Modify(RegistryRoot root, Edit edit);
+    template<typename Edit> bool Modify(RegistryRoot root, Edit edit);
     bool Save(RegistryRoot root, const Hive &hive);
 
     const StoredKey *FindKey(RegistryRoot root, const QString &key);

@@ -12,11 +12,16 @@ void RegisterEmbeddedProcedures(SqlConnection &connection); // EmbeddedProcedure
 QVariant ToVariant(const DbCell &cell)
 {
     switch (cell.index()) {
-    case 1: return std::get<qlonglong>(cell);
-    case 2: return std::get<double>(cell);
-    case 3: return std::get<QString>(cell);
-    case 4: return std::get<QVariant>(cell);
-    default: return QVariant();
+    case 1:
+        return std::get<qlonglong>(cell);
+    case 2:
+        return std::get<double>(cell);
+    case 3:
+        return std::get<QString>(cell);
+    case 4:
+        return std::get<QVariant>(cell);
+    default:
+        return QVariant();
     }
 }
 
@@ -25,7 +30,8 @@ DbCell ToCell(const QVariant &value)
     if (value.isNull())
         return std::monostate();
     switch (value.typeId()) {
-    case QMetaType::QString: return value.toString();
+    case QMetaType::QString:
+        return value.toString();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -36,7 +42,8 @@ DbCell ToCell(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float:
         return value.toDouble();
-    default: return value;
+    default:
+        return value;
     }
 }
 
@@ -84,12 +91,13 @@ int Rowset::ColumnIndex(QAnyStringView name) const
             bytes = nullptr;
     if (bytes) {
         for (const Memo &m : m_memo)
-            if (m.data == bytes && m.index < columns.size() && AsciiEqual(columns[m.index], bytes, n, true))
+            if (m.data == bytes && m.index < columns.size()
+                && AsciiEqual(columns[m.index], bytes, n, true))
                 return m.index;
         for (int pass = 0; pass < 2; ++pass)
             for (int i = 0; i < columns.size(); ++i)
                 if (AsciiEqual(columns[i], bytes, n, pass == 1)) {
-                    m_memo[m_nextMemo] = Memo{bytes, i};
+                    m_memo[m_nextMemo] = Memo {bytes, i};
                     m_nextMemo = (m_nextMemo + 1) % int(m_memo.size());
                     return i;
                 }
@@ -112,7 +120,7 @@ struct SqlConnection::Translation
 
 SqlConnection::SqlConnection()
     : m_translations(std::make_unique<std::map<QString, Translation>>())
-{}
+{ }
 SqlConnection::~SqlConnection() = default;
 
 const SqlConnection::Translation &SqlConnection::Translate(const QString &sql)
@@ -221,8 +229,8 @@ int SqlConnection::Run(const QString &sql, SqlParams &params, Rowset *rows)
             // read the new key as a result instead.
             Rowset r;
             const QString batch = QStringLiteral("SET NOCOUNT ON;\n") + insert
-                                  + QStringLiteral(";\nSELECT CAST(@@ROWCOUNT AS INT) AS RowsAffected, "
-                                                   "CAST(SCOPE_IDENTITY() AS INT) AS NewID");
+                + QStringLiteral(";\nSELECT CAST(@@ROWCOUNT AS INT) AS RowsAffected, "
+                                 "CAST(SCOPE_IDENTITY() AS INT) AS NewID");
             m_backend->Run(batch, bound, &r);
             const int affected = r.rowCount > 0 ? r.Value(0, 0).toInt() : 0;
             if (affected > 0)
@@ -248,14 +256,16 @@ int SqlConnection::Run(const QString &sql, SqlParams &params, Rowset *rows)
         Transaction tx(*this);
         Rowset found;
         m_backend->Run(plan.existsSql, bound, &found);
-        const int affected = m_backend->Run(found.rowCount == 0 ? plan.insertSql : plan.updateSql, bound, nullptr);
+        const int affected
+            = m_backend->Run(found.rowCount == 0 ? plan.insertSql : plan.updateSql, bound, nullptr);
         tx.Commit();
         return affected;
     }
     case sqltext::Plan::Exec: {
         const auto it = m_procedures.find(plan.procName.toLower());
         if (it == m_procedures.end())
-            throw DbError(QStringLiteral("Could not find stored procedure '") + plan.procName + QStringLiteral("'."));
+            throw DbError(QStringLiteral("Could not find stored procedure '") + plan.procName
+                          + QStringLiteral("'."));
         Transaction tx(*this);
         it->second(*this, plan.procArgs);
         tx.Commit();
@@ -345,8 +355,9 @@ void SqlConnection::Rollback()
     m_rollbackOnly = false;
     if (Connected()) {
         SqlParams none;
-        m_backend->Run(m_dialect == SqlDialect::Sqlite ? QStringLiteral("ROLLBACK")
-                                                       : QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"),
+        m_backend->Run(m_dialect == SqlDialect::Sqlite
+                           ? QStringLiteral("ROLLBACK")
+                           : QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"),
                        none, nullptr);
     }
 }

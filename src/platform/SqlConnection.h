@@ -41,9 +41,17 @@ struct Rowset
     int rowCount = 0;
 
     int ColumnIndex(QAnyStringView name) const; // -1 when absent; ignores letter case
-    const DbCell &Cell(int row, int column) const { return cells[size_t(row) * size_t(columns.size()) + size_t(column)]; }
+    const DbCell &Cell(int row, int column) const
+    {
+        return cells[size_t(row) * size_t(columns.size()) + size_t(column)];
+    }
     QVariant Value(int row, int column) const { return ToVariant(Cell(row, column)); }
-    void Clear() { columns.clear(); cells.clear(); rowCount = 0; }
+    void Clear()
+    {
+        columns.clear();
+        cells.clear();
+        rowCount = 0;
+    }
 
 private:
     struct Memo
@@ -51,7 +59,7 @@ private:
         const void *data = nullptr;
         int index = 0;
     };
-    mutable std::array<Memo, 8> m_memo{};
+    mutable std::array<Memo, 8> m_memo {};
     mutable int m_nextMemo = 0;
 };
 
@@ -76,7 +84,7 @@ public:
 
     void SetConnectionString(const QString &text) { m_connectionString = text; }
     const QString &ConnectionString() const { return m_connectionString; }
-    void Open();                          // with ConnectionString()
+    void Open(); // with ConnectionString()
     void Open(const QString &connectionString);
     void Close();
     bool Connected() const;

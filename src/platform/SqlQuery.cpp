@@ -11,7 +11,8 @@ namespace {
 
 QString ConvertMessage(const QString &text, const char *kind)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid ") + QLatin1String(kind) + QStringLiteral(" value");
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid ") + QLatin1String(kind)
+        + QStringLiteral(" value");
 }
 
 } // namespace
@@ -36,11 +37,16 @@ QString SqlField::AsString() const
 {
     const DbCell &c = m_rows->Cell(m_row, m_column);
     switch (c.index()) {
-    case 0: return {};
-    case 1: return QString::number(std::get<qlonglong>(c));
-    case 2: return QString::number(std::get<double>(c), 'g', 15);
-    case 3: return std::get<QString>(c);
-    default: break;
+    case 0:
+        return {};
+    case 1:
+        return QString::number(std::get<qlonglong>(c));
+    case 2:
+        return QString::number(std::get<double>(c), 'g', 15);
+    case 3:
+        return std::get<QString>(c);
+    default:
+        break;
     }
     const QVariant &v = std::get<QVariant>(c);
     if (v.isNull())
@@ -59,10 +65,14 @@ qint64 SqlField::AsLargeInt() const
 {
     const DbCell &c = m_rows->Cell(m_row, m_column);
     switch (c.index()) {
-    case 0: return 0;
-    case 1: return std::get<qlonglong>(c);
-    case 2: return qint64(std::llround(std::get<double>(c)));
-    default: break;
+    case 0:
+        return 0;
+    case 1:
+        return std::get<qlonglong>(c);
+    case 2:
+        return qint64(std::llround(std::get<double>(c)));
+    default:
+        break;
     }
     const QVariant v = ToVariant(c);
     if (v.isNull())
@@ -88,10 +98,14 @@ double SqlField::AsFloat() const
 {
     const DbCell &c = m_rows->Cell(m_row, m_column);
     switch (c.index()) {
-    case 0: return 0.0;
-    case 1: return double(std::get<qlonglong>(c));
-    case 2: return std::get<double>(c);
-    default: break;
+    case 0:
+        return 0.0;
+    case 1:
+        return double(std::get<qlonglong>(c));
+    case 2:
+        return std::get<double>(c);
+    default:
+        break;
     }
     const QVariant v = ToVariant(c);
     if (v.isNull())
@@ -115,10 +129,14 @@ bool SqlField::AsBoolean() const
 {
     const DbCell &c = m_rows->Cell(m_row, m_column);
     switch (c.index()) {
-    case 0: return false;
-    case 1: return std::get<qlonglong>(c) != 0;
-    case 2: return std::get<double>(c) != 0.0;
-    default: break;
+    case 0:
+        return false;
+    case 1:
+        return std::get<qlonglong>(c) != 0;
+    case 2:
+        return std::get<double>(c) != 0.0;
+    default:
+        break;
     }
     const QVariant v = ToVariant(c);
     if (v.isNull())
@@ -218,7 +236,9 @@ void SqlQuery::Last()
 void SqlQuery::MoveTo(int row)
 {
     if (row < 0 || row >= m_rows.rowCount)
-        throw DbError(QStringLiteral("Row %1 is outside the result of %2 rows.").arg(row).arg(m_rows.rowCount));
+        throw DbError(QStringLiteral("Row %1 is outside the result of %2 rows.")
+                          .arg(row)
+                          .arg(m_rows.rowCount));
     m_row = row;
     m_atBof = false;
 }
@@ -259,7 +279,7 @@ void SqlCommand::SetCommandText(const QString &text)
                 seen = true;
         if (seen)
             continue;
-        SqlParam p{name, QVariant(), false};
+        SqlParam p {name, QVariant(), false};
         if (const SqlParam *old = Find(name))
             p.value = old->value, p.output = old->output;
         parsed.push_back(p);

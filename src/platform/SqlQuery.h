@@ -15,8 +15,10 @@ class SqlField
 {
 public:
     SqlField(const Rowset *rows, int row, int column)
-        : m_rows(rows), m_row(row), m_column(column)
-    {}
+        : m_rows(rows)
+        , m_row(row)
+        , m_column(column)
+    { }
     bool IsNull() const;
     QVariant Value() const;
     QString AsString() const;
@@ -44,14 +46,14 @@ class SqlQuery
 public:
     explicit SqlQuery(SqlConnection *connection = nullptr)
         : m_connection(connection)
-    {}
+    { }
 
     void SetConnection(SqlConnection *connection) { m_connection = connection; }
     SqlConnection *Connection() const { return m_connection; }
 
     QStringList &SQL() { return m_sql; } // the lines, joined by line breaks when run
     const QStringList &SQL() const { return m_sql; }
-    void SetSQL(const QString &text) { m_sql = QStringList{text}; }
+    void SetSQL(const QString &text) { m_sql = QStringList {text}; }
     void SetSQL(const QStringList &lines) { m_sql = lines; }
     QString Text() const { return m_sql.join(QLatin1Char('\n')); }
 
@@ -63,7 +65,7 @@ public:
     void SetCursorLocation(CursorLocation location) { m_cursorLocation = location; }
     CursorLocation GetCursorLocation() const { return m_cursorLocation; }
 
-    void Open();   // runs the SQL and stands on the first row
+    void Open(); // runs the SQL and stands on the first row
     int ExecSQL(); // runs the SQL as a command; returns rows affected
     void Close();
     bool Active() const { return m_active; }
@@ -77,7 +79,7 @@ public:
     void Prior();
     void Last();
     int RecNo() const { return m_row + 1; } // 1-based, as the callers count
-    void MoveTo(int row);                    // 0-based; a remembered position
+    void MoveTo(int row); // 0-based; a remembered position
     int Position() const { return m_row; }
 
     int FieldCount() const { return int(m_rows.columns.size()); }
@@ -106,7 +108,7 @@ class SqlCommand
 public:
     explicit SqlCommand(SqlConnection *connection = nullptr)
         : m_connection(connection)
-    {}
+    { }
 
     void SetConnection(SqlConnection *connection) { m_connection = connection; }
     SqlConnection *Connection() const { return m_connection; }
@@ -121,7 +123,7 @@ public:
     // Throws DbError when the text has no such parameter.
     void SetParam(const QString &name, const QVariant &value);
     void SetCurrencyParam(const QString &name, Currency value) { SetParam(name, value.ToDouble()); }
-    void SetOutput(const QString &name);        // an integer output parameter
+    void SetOutput(const QString &name); // an integer output parameter
     QVariant ParamValue(const QString &name) const; // after Execute: the output value
 
     int Execute(); // rows affected; throws DbError

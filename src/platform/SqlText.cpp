@@ -83,7 +83,8 @@ QString Mask(const QString &sql)
             i = j;
         } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             int j = i;
-            while (j < n && !(sql[j] == QLatin1Char('*') && j + 1 < n && sql[j + 1] == QLatin1Char('/')))
+            while (j < n
+                   && !(sql[j] == QLatin1Char('*') && j + 1 < n && sql[j + 1] == QLatin1Char('/')))
                 m[j++] = QLatin1Char(' ');
             if (j < n) {
                 m[j] = QLatin1Char(' ');
@@ -139,7 +140,8 @@ namespace {
 // "(" followed by nothing but blanks and ")": the only shape an empty IN list can have.
 bool HasEmptyParens(const QString &sql)
 {
-    for (qsizetype i = sql.indexOf(QLatin1Char('(')); i >= 0; i = sql.indexOf(QLatin1Char('('), i + 1)) {
+    for (qsizetype i = sql.indexOf(QLatin1Char('(')); i >= 0;
+         i = sql.indexOf(QLatin1Char('('), i + 1)) {
         qsizetype j = i + 1;
         while (j < sql.size() && sql[j].isSpace())
             ++j;
@@ -186,8 +188,9 @@ QString RewriteForSqlite(const QString &input)
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression getDate(QStringLiteral(R"(\bGetDate\s*\(\s*\))"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression top(QStringLiteral(R"(\bSELECT\s+(?:DISTINCT\s+)?(TOP\s+(\d+)\s+))"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression top(
+        QStringLiteral(R"(\bSELECT\s+(?:DISTINCT\s+)?(TOP\s+(\d+)\s+))"),
+        QRegularExpression::CaseInsensitiveOption);
 
     QString sql = input;
     QString mask = Mask(sql);
@@ -300,9 +303,10 @@ Plan Analyse(const QString &sql)
     if (const auto m = ifNotExists.match(mask); m.hasMatch()) {
         const int open = m.capturedEnd(0) - 1;
         const int close = MatchingParen(mask, open);
-        static const QRegularExpression branches(QStringLiteral(R"(^\s*(INSERT\b.*?)\s+ELSE\s+(UPDATE\b.*?)\s*;?\s*$)"),
-                                                 QRegularExpression::CaseInsensitiveOption
-                                                     | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression branches(
+            QStringLiteral(R"(^\s*(INSERT\b.*?)\s+ELSE\s+(UPDATE\b.*?)\s*;?\s*$)"),
+            QRegularExpression::CaseInsensitiveOption
+                | QRegularExpression::DotMatchesEverythingOption);
         if (close > open) {
             const QString restMask = mask.mid(close + 1);
             const QString rest = sql.mid(close + 1);

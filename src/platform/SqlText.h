@@ -33,10 +33,10 @@ QString RewriteForSqlite(const QString &sql);
 struct Plan
 {
     enum Kind {
-        Plain,          // run `sql` as it is
-        Upsert,         // IF NOT EXISTS (existsSql) insertSql ELSE updateSql
+        Plain, // run `sql` as it is
+        Upsert, // IF NOT EXISTS (existsSql) insertSql ELSE updateSql
         IdentityInsert, // run `sql`; put the new row's id into output parameter `identityParam`
-        Exec            // call the registered procedure `procName` with `procArgs`
+        Exec // call the registered procedure `procName` with `procArgs`
     };
     Kind kind = Plain;
     QString sql;

@@ -26,7 +26,7 @@ class StatementCache
 public:
     explicit StatementCache(size_t capacity)
         : m_capacity(capacity)
-    {}
+    { }
     ~StatementCache() { Clear(); }
 
     // The cached statement for the text, marked most recently used; null when absent.
@@ -107,7 +107,8 @@ void Bind(sqlite3 *db, sqlite3_stmt *stmt, const SqlParams &params)
                 break;
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(stmt, i, b.constData(), sqlite3_uint64(b.size()),
+                                         SQLITE_TRANSIENT);
                 break;
             }
             default: {
@@ -134,12 +135,14 @@ void ReadRow(sqlite3_stmt *stmt, int columns, std::vector<DbCell> &cells)
             break;
         case SQLITE_TEXT: {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-            cells.emplace_back(std::in_place_type<QString>, QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+            cells.emplace_back(std::in_place_type<QString>,
+                               QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
             break;
         }
         case SQLITE_BLOB: {
             const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-            cells.emplace_back(std::in_place_type<QVariant>, QByteArray(data, sqlite3_column_bytes(stmt, c)));
+            cells.emplace_back(std::in_place_type<QVariant>,
+                               QByteArray(data, sqlite3_column_bytes(stmt, c)));
             break;
         }
         default:
@@ -155,7 +158,7 @@ public:
     explicit SqliteBackend(sqlite3 *db)
         : m_db(db)
         , m_cache(64)
-    {}
+    { }
     ~SqliteBackend() override { Close(); }
 
     bool IsOpen() const override { return m_db != nullptr; }
@@ -223,7 +226,8 @@ public:
     qint64 LastInsertId() override { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
 private:
-    void RunOne(sqlite3_stmt *stmt, const SqlParams &params, Rowset *rows, bool &rowsFilled, int &affected)
+    void RunOne(sqlite3_stmt *stmt, const SqlParams &params, Rowset *rows, bool &rowsFilled,
+                int &affected)
     {
         Bind(m_db, stmt, params);
         const int columns = sqlite3_column_count(stmt);

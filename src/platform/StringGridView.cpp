@@ -8,9 +8,11 @@
 namespace platform {
 
 StringGridModel::StringGridModel(TStringAlignGrid *grid, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_cols(grid->ColCount()), m_rows(grid->RowCount())
-{
-}
+    : QAbstractTableModel(parent)
+    , m_grid(grid)
+    , m_cols(grid->ColCount())
+    , m_rows(grid->RowCount())
+{ }
 
 int StringGridModel::rowCount(const QModelIndex &parent) const
 {
@@ -83,7 +85,9 @@ public:
 } // namespace
 
 StringGridView::StringGridView(TStringAlignGrid *grid, QWidget *parent)
-    : QTableView(parent), m_grid(grid), m_model(new StringGridModel(grid, this))
+    : QTableView(parent)
+    , m_grid(grid)
+    , m_model(new StringGridModel(grid, this))
 {
     setModel(m_model);
     setItemDelegate(new PlainCellDelegate(this));
@@ -104,7 +108,9 @@ StringGridView::StringGridView(TStringAlignGrid *grid, QWidget *parent)
     pal.setColor(QPalette::Base, ToQColor(grid->Color()));
     setPalette(pal);
 
-    m_grid->OnChanged = [this] { ScheduleSync(); };
+    m_grid->OnChanged = [this] {
+        ScheduleSync();
+    };
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
             return;
@@ -146,8 +152,8 @@ void StringGridView::ScheduleSync()
 void StringGridView::SyncNow()
 {
     m_syncPending = false;
-    const bool resized = m_model->rowCount() != m_grid->RowCount()
-                         || m_model->columnCount() != m_grid->ColCount();
+    const bool resized
+        = m_model->rowCount() != m_grid->RowCount() || m_model->columnCount() != m_grid->ColCount();
     m_model->Refresh();
     if (resized) {
         SetDefaultRowHeight(m_rowHeight);

@@ -49,14 +49,16 @@ QString DefaultDatabase()
     const QString env = qEnvironmentVariable("VELA_DEMO_DB");
     if (!env.isEmpty())
         return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vela/demo.db");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/vela/demo.db");
 }
 
 int Usage(int code)
 {
     (code == 0 ? Out() : Err())
         << "Usage: vela-demo setup [--db FILE] [--fresh]\n"
-           "  Creates the demo database (default " << DefaultDatabase()
+           "  Creates the demo database (default "
+        << DefaultDatabase()
         << ",\n  or $VELA_DEMO_DB), registers this computer as till 1 and stores the\n"
            "  connection string under HKEY_LOCAL_MACHINE\\Software\\Zentrix\\Vela.\n"
            "Usage: vela-demo simulate [--db FILE] [--interval SECONDS] [--count N] [--seed S]\n"
@@ -103,17 +105,21 @@ int Setup(const QStringList &args)
 
     platform::Registry reg;
     const QString key = QStringLiteral("\\Software\\Zentrix\\Vela");
-    if (!reg.WriteString(platform::RegistryRoot::LocalMachine, key, QStringLiteral("Msde-ConnectionString"),
+    if (!reg.WriteString(platform::RegistryRoot::LocalMachine, key,
+                         QStringLiteral("Msde-ConnectionString"),
                          platform::SqliteConnectionString(file))
-        || !reg.WriteBool(platform::RegistryRoot::LocalMachine, key, QStringLiteral("Msde-Failed"), false)) {
+        || !reg.WriteBool(platform::RegistryRoot::LocalMachine, key, QStringLiteral("Msde-Failed"),
+                          false)) {
         Err() << "Could not write the registry store: " << reg.LastError() << "\n";
         return 1;
     }
-    Out() << "Stored the connection string in " << reg.FilePath(platform::RegistryRoot::LocalMachine) << "\n";
+    Out() << "Stored the connection string in "
+          << reg.FilePath(platform::RegistryRoot::LocalMachine) << "\n";
 
     QStringList done;
     QString error;
-    const bool settingsWritten = demo::WriteDemoSettings(con, QFileInfo(file).absolutePath(), &done, &error);
+    const bool settingsWritten
+        = demo::WriteDemoSettings(con, QFileInfo(file).absolutePath(), &done, &error);
     for (const QString &line : done)
         Out() << line << "\n";
     if (!settingsWritten) {
@@ -177,8 +183,8 @@ int Simulate(const QStringList &args)
     }
     file = QFileInfo(file).absoluteFilePath();
     if (!QFileInfo::exists(file)) {
-        Err() << "The demo database " << file << " does not exist. Create it with: vela-demo setup --db " << file
-              << "\n";
+        Err() << "The demo database " << file
+              << " does not exist. Create it with: vela-demo setup --db " << file << "\n";
         return 1;
     }
 
@@ -231,7 +237,8 @@ int main(int argc, char **argv)
             return Usage(0);
     } catch (const std::exception &e) {
         const auto *db = dynamic_cast<const platform::DbError *>(&e);
-        Err() << (command == QLatin1String("simulate") ? "The till simulator failed: " : "Demo set-up failed: ")
+        Err() << (command == QLatin1String("simulate") ? "The till simulator failed: "
+                                                       : "Demo set-up failed: ")
               << (db ? db->Message() : QString::fromUtf8(e.what())) << "\n";
         return 1;
     }

@@ -18,34 +18,34 @@ namespace {
 
 enum ExitCode { Success = 0, NotFound = 1, BadUsage = 2 };
 
-const char Usage[] =
-    "Usage:\n"
-    "  vela-reg set KEY NAME VALUE [--bool|--int]\n"
-    "  vela-reg get KEY NAME\n"
-    "  vela-reg list KEY\n"
-    "  vela-reg delete KEY [NAME]\n"
-    "\n"
-    "KEY is written as on Windows, root first, e.g.\n"
-    "  'HKEY_LOCAL_MACHINE\\Software\\Zentrix\\Vela'\n"
-    "Roots: HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU), HKEY_CLASSES_ROOT (HKCR),\n"
-    "HKEY_USERS (HKU), HKEY_CURRENT_CONFIG (HKCC), HKEY_PERFORMANCE_DATA, HKEY_DYN_DATA.\n"
-    "Keys and value names ignore letter case. An empty NAME ('') is the key's default value.\n"
-    "\n"
-    "set     stores VALUE as a string (REG_SZ); --int stores a 32-bit integer (REG_DWORD),\n"
-    "        --bool stores 1 or 0 (REG_DWORD) for 1/0, true/false, yes/no. Missing keys are\n"
-    "        created. Put -- before a VALUE that begins with --.\n"
-    "get     prints the value and a newline; integers in decimal.\n"
-    "list    prints one line per value, NAME<TAB>TYPE<TAB>VALUE, with TYPE REG_SZ or\n"
-    "        REG_DWORD (a tab, carriage return or line feed inside a value is shown as\n"
-    "        \\t, \\r, \\n; the default value's NAME as (Default)), then one line per\n"
-    "        subkey: its name followed by a backslash.\n"
-    "delete  removes the value NAME, or without NAME the key with all its values and subkeys.\n"
-    "\n"
-    "The store is the folder named by VELA_REGISTRY_DIR, else ~/.config/vela/registry.\n"
-    "\n"
-    "Exit status: 0 done; 1 the key or value does not exist, or the store could not be read\n"
-    "or written; 2 wrong usage (unknown command or root, wrong number of arguments, a VALUE\n"
-    "that is not a number with --int or a Boolean with --bool, a whole root to delete).\n";
+const char Usage[]
+    = "Usage:\n"
+      "  vela-reg set KEY NAME VALUE [--bool|--int]\n"
+      "  vela-reg get KEY NAME\n"
+      "  vela-reg list KEY\n"
+      "  vela-reg delete KEY [NAME]\n"
+      "\n"
+      "KEY is written as on Windows, root first, e.g.\n"
+      "  'HKEY_LOCAL_MACHINE\\Software\\Zentrix\\Vela'\n"
+      "Roots: HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU), HKEY_CLASSES_ROOT (HKCR),\n"
+      "HKEY_USERS (HKU), HKEY_CURRENT_CONFIG (HKCC), HKEY_PERFORMANCE_DATA, HKEY_DYN_DATA.\n"
+      "Keys and value names ignore letter case. An empty NAME ('') is the key's default value.\n"
+      "\n"
+      "set     stores VALUE as a string (REG_SZ); --int stores a 32-bit integer (REG_DWORD),\n"
+      "        --bool stores 1 or 0 (REG_DWORD) for 1/0, true/false, yes/no. Missing keys are\n"
+      "        created. Put -- before a VALUE that begins with --.\n"
+      "get     prints the value and a newline; integers in decimal.\n"
+      "list    prints one line per value, NAME<TAB>TYPE<TAB>VALUE, with TYPE REG_SZ or\n"
+      "        REG_DWORD (a tab, carriage return or line feed inside a value is shown as\n"
+      "        \\t, \\r, \\n; the default value's NAME as (Default)), then one line per\n"
+      "        subkey: its name followed by a backslash.\n"
+      "delete  removes the value NAME, or without NAME the key with all its values and subkeys.\n"
+      "\n"
+      "The store is the folder named by VELA_REGISTRY_DIR, else ~/.config/vela/registry.\n"
+      "\n"
+      "Exit status: 0 done; 1 the key or value does not exist, or the store could not be read\n"
+      "or written; 2 wrong usage (unknown command or root, wrong number of arguments, a VALUE\n"
+      "that is not a number with --int or a Boolean with --bool, a whole root to delete).\n";
 
 void Print(FILE *stream, const QString &text)
 {
@@ -192,10 +192,10 @@ int Run(const QStringList &arguments)
             if (!type || !value)
                 continue; // deleted by another program meanwhile
             out += (name.isEmpty() ? QStringLiteral("(Default)") : ForList(name))
-                   + QLatin1Char('\t')
-                   + (*type == RegistryValueType::Integer ? QLatin1String("REG_DWORD")
-                                                          : QLatin1String("REG_SZ"))
-                   + QLatin1Char('\t') + ForList(*value) + QLatin1Char('\n');
+                + QLatin1Char('\t')
+                + (*type == RegistryValueType::Integer ? QLatin1String("REG_DWORD")
+                                                       : QLatin1String("REG_SZ"))
+                + QLatin1Char('\t') + ForList(*value) + QLatin1Char('\n');
         }
         for (const QString &subKey : registry.SubKeys(root, key))
             out += subKey + QLatin1String("\\\n");

@@ -26,7 +26,7 @@ class Startup : public ::testing::Test
 protected:
     Startup()
         : db(true)
-    {}
+    { }
     void TearDown() override { ShutdownStartup(); }
 
     void StoreConnectionString(const QString &cs)
@@ -36,7 +36,8 @@ protected:
     void RegisterThisComputerAs(int till)
     {
         db.Exec(QString("DELETE FROM Tills WHERE TillID = %1").arg(till));
-        db.Exec(QString("INSERT INTO Tills (TillID, [Computer Name], [HD Serial], [Login Name]) VALUES (%1, '%2', '0', 'x')")
+        db.Exec(QString("INSERT INTO Tills (TillID, [Computer Name], [HD Serial], [Login Name]) "
+                        "VALUES (%1, '%2', '0', 'x')")
                     .arg(till)
                     .arg(platform::ComputerName().toLower()));
     }
@@ -44,11 +45,12 @@ protected:
     {
         QStringList rows;
         platform::SqlQuery q(&db.Connection());
-        q.SetSQL("SELECT Item, Value, Value2 FROM SysData WHERE Class = '" + cls + "' ORDER BY Item");
+        q.SetSQL("SELECT Item, Value, Value2 FROM SysData WHERE Class = '" + cls
+                 + "' ORDER BY Item");
         q.Open();
         for (; !q.Eof(); q.Next())
             rows << q.FieldByName("Item").AsString() + "=" + q.FieldByName("Value").AsString() + "/"
-                        + q.FieldByName("Value2").AsString();
+                    + q.FieldByName("Value2").AsString();
         return rows;
     }
 
@@ -67,30 +69,35 @@ TEST_F(Startup, WritesTheFourMonitorDefaultsOnceAndKeepsUserChanges)
     EXPECT_EQ(first.State, TStartupState::Configured);
     EXPECT_EQ(first.TillID, 7);
     EXPECT_TRUE(dialogs.Requests().isEmpty()); // a stored string that opens asks nothing
-    const QStringList expected{"GY FILTER=0/", "GY FILTER IDS=/", "GY PRINTERFILTER=0/", "GY PRINTERFILTER IDS=/"};
+    const QStringList expected {"GY FILTER=0/", "GY FILTER IDS=/", "GY PRINTERFILTER=0/",
+                                "GY PRINTERFILTER IDS=/"};
     EXPECT_EQ(SysDataRows("7"), expected); // Class "7", not "07"
-    EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"), std::optional<bool>(false));
+    EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"),
+              std::optional<bool>(false));
     ShutdownStartup();
 
     db.Exec("UPDATE SysData SET Value = '1' WHERE Class = '7' AND Item = 'GY FILTER'");
     EXPECT_EQ(RunStartup().State, TStartupState::Configured);
     EXPECT_EQ(SysDataRows("7"),
-              (QStringList{"GY FILTER=1/", "GY FILTER IDS=/", "GY PRINTERFILTER=0/", "GY PRINTERFILTER IDS=/"}));
+              (QStringList {"GY FILTER=1/", "GY FILTER IDS=/", "GY PRINTERFILTER=0/",
+                            "GY PRINTERFILTER IDS=/"}));
 }
 
 TEST_F(Startup, FirstRunAsksForTheConnectionStringAndStoresItBeforeConnecting)
 {
     RegisterThisComputerAs(1);
-    dialogs.Queue(platform::mrOk);                                  // the information message
+    dialogs.Queue(platform::mrOk); // the information message
     dialogs.Queue(platform::DialogAnswer(platform::mrOk, db.ConnectionString())); // the editor
 
     EXPECT_EQ(RunStartup().State, TStartupState::Configured);
     ASSERT_EQ(dialogs.Requests().size(), 2);
-    EXPECT_EQ(dialogs.Requests()[0].Text, "Use the following window to specify a connection string for [Vela:Msde]");
+    EXPECT_EQ(dialogs.Requests()[0].Text,
+              "Use the following window to specify a connection string for [Vela:Msde]");
     EXPECT_EQ(dialogs.Requests()[0].Type, platform::mtInformation);
     EXPECT_EQ(dialogs.Requests()[1].Kind, "ConnectionEditor");
-    EXPECT_EQ(dialogs.Requests()[1].Text, "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=vela;Password=pos;"
-                                          "Initial Catalog=Vela;Data Source=192.168.1.10;");
+    EXPECT_EQ(dialogs.Requests()[1].Text,
+              "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=vela;Password=pos;"
+              "Initial Catalog=Vela;Data Source=192.168.1.10;");
     EXPECT_EQ(reg.ReadString(RegistryRoot::LocalMachine, kKey, "Msde-ConnectionString"),
               std::optional<QString>(db.ConnectionString()));
 }
@@ -106,8 +113,10 @@ TEST_F(Startup, UnreachableDatabaseIsReportedAndEndsSilently)
     const QString text = dialogs.Requests()[0].Text;
     EXPECT_EQ(dialogs.Requests()[0].Type, platform::mtError);
     EXPECT_TRUE(text.startsWith("Connect to the vela MSDE\rReason: ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\rConnection String: " + bad + "\r\rRaised In: TdmMain.SetConnected"));
-    EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"), std::optional<bool>(true));
+    EXPECT_TRUE(
+        text.contains("\rConnection String: " + bad + "\r\rRaised In: TdmMain.SetConnected"));
+    EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"),
+              std::optional<bool>(true));
     ShutdownStartup();
 
     // The next start says the last attempt failed and offers the stored string.
@@ -117,10 +126,12 @@ TEST_F(Startup, UnreachableDatabaseIsReportedAndEndsSilently)
     RegisterThisComputerAs(1);
     EXPECT_EQ(RunStartup().State, TStartupState::Configured);
     ASSERT_GE(dialogs.Requests().size(), 2);
-    EXPECT_EQ(dialogs.Requests()[0].Text, "The last attempt to connect to [Vela:Msde] failed\r\r"
-                                          "Use the next window to verify the connection settings are correct");
+    EXPECT_EQ(dialogs.Requests()[0].Text,
+              "The last attempt to connect to [Vela:Msde] failed\r\r"
+              "Use the next window to verify the connection settings are correct");
     EXPECT_EQ(dialogs.Requests()[1].Text, bad);
-    EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"), std::optional<bool>(false));
+    EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"),
+              std::optional<bool>(false));
 }
 
 TEST_F(Startup, UnknownComputerGetsTheTillListAndCancelEndsQuietly)
@@ -139,7 +150,8 @@ TEST_F(Startup, LoadsTheSharedSettingsOfThisTillWithoutWritingThem)
 {
     StoreConnectionString(db.ConnectionString());
     // This computer is the demo shop's till 2, which prints on three printers.
-    db.Exec("UPDATE Tills SET [Computer Name] = '" + platform::ComputerName().toLower() + "' WHERE TillID = 2");
+    db.Exec("UPDATE Tills SET [Computer Name] = '" + platform::ComputerName().toLower()
+            + "' WHERE TillID = 2");
     db.Exec("INSERT INTO SysData VALUES ('GLOBAL', 'VAT RATE', '15', '')");
 
     ASSERT_EQ(RunStartup().State, TStartupState::Configured);
@@ -181,7 +193,9 @@ TEST_F(Startup, TillNumberWithoutATillsRowPassesTheSettingsErrorOut)
         RunStartup();
         ADD_FAILURE() << "no exception";
     } catch (const EZXException &e) {
-        EXPECT_EQ(e.Message(), "Cannot call TVelaLocalSettings.Populate without setting TVelaLocalSettings.Till");
+        EXPECT_EQ(
+            e.Message(),
+            "Cannot call TVelaLocalSettings.Populate without setting TVelaLocalSettings.Till");
         EXPECT_EQ(e.RaisedIn(), "TVelaLocalSettings.Populate");
     }
     EXPECT_EQ(db.Count("SysData"), 0); // the monitor's defaults were not reached

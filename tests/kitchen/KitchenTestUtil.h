@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 namespace kitchentest {
 
 // The colours every test order gets; all different, so a cell's colour tells which rule

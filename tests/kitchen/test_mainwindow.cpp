@@ -6,8 +6,8 @@
 
 #include "orders/clsDbManager.h"
 
-#include "platform/DialogSeam.h"
 #include "platform/DbError.h"
+#include "platform/DialogSeam.h"
 #include "platform/StringGridView.h"
 
 #include "TestDatabase.h"
@@ -105,9 +105,15 @@ protected:
         Order(101);
         Order(102);
         Window = std::make_unique<TfrmMain>(&Db.Connection());
-        Window->CurrentSettings = [this] { return Settings; };
-        Window->LoadSettings = [this] { return Settings; };
-        Window->LabelPrinter = [this] { return LabelPrinter; };
+        Window->CurrentSettings = [this] {
+            return Settings;
+        };
+        Window->LoadSettings = [this] {
+            return Settings;
+        };
+        Window->LabelPrinter = [this] {
+            return LabelPrinter;
+        };
         Window->PrintInvoiceLabels = [this](int invoiceNum, int orderNum, const QString &waiter) {
             Printed << QStringLiteral("%1/%2/%3").arg(invoiceNum).arg(orderNum).arg(waiter);
             if (PrintFails)
@@ -120,15 +126,22 @@ protected:
 
     void Order(int invoiceNum)
     {
-        Db.Exec(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (%1, %2, '%3')")
-                    .arg(invoiceNum).arg(invoiceNum - 100)
-                    .arg(QDateTime::currentDateTime().addSecs(-300).toString("yyyy-MM-dd HH:mm:ss.zzz")));
-        Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, ItemDesc) VALUES (%1, 1, 'PIZ', 'Pizza')")
+        Db.Exec(QStringLiteral(
+                    "INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (%1, %2, '%3')")
+                    .arg(invoiceNum)
+                    .arg(invoiceNum - 100)
+                    .arg(QDateTime::currentDateTime().addSecs(-300).toString(
+                        "yyyy-MM-dd HH:mm:ss.zzz")));
+        Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, ItemDesc) VALUES "
+                               "(%1, 1, 'PIZ', 'Pizza')")
                     .arg(invoiceNum));
     }
     int Prepared(int invoiceNum)
     {
-        return Db.Scalar(QStringLiteral("SELECT Prepared FROM Invoices WHERE InvoiceNum = %1").arg(invoiceNum)).toInt();
+        return Db
+            .Scalar(QStringLiteral("SELECT Prepared FROM Invoices WHERE InvoiceNum = %1")
+                        .arg(invoiceNum))
+            .toInt();
     }
     int Selected() const
     {
@@ -136,7 +149,7 @@ protected:
         return order ? order->InvoiceNum() : 0;
     }
 
-    platform::ScriptedResponder Dialogs{platform::DialogAnswer(platform::mrOk)};
+    platform::ScriptedResponder Dialogs {platform::DialogAnswer(platform::mrOk)};
     testsupport::TestDatabase Db;
     TMainSettings Settings;
     QString LabelPrinter;
@@ -164,7 +177,10 @@ TEST_F(MainWindowTest, DoneWritesTheStatusBothWays)
     ASSERT_NE(invoiceNum, 0);
     Window->MarkSelectedDone();
     EXPECT_EQ(Prepared(invoiceNum), 1);
-    EXPECT_FALSE(Db.Scalar(QStringLiteral("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = %1").arg(invoiceNum)).isNull());
+    EXPECT_FALSE(
+        Db.Scalar(QStringLiteral("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = %1")
+                      .arg(invoiceNum))
+            .isNull());
     EXPECT_EQ(Window->OrderManager().Displayed().Count(), 1);
 
     Window->ToggleView();
@@ -265,7 +281,8 @@ TEST_F(MainWindowTest, AssignAndVelaSettingsSayWhyNot)
 {
     Window->AssignSelected();
     ASSERT_EQ(Dialogs.Requests().size(), 1);
-    EXPECT_EQ(Dialogs.Last().Text, "Please enable Use Employee Colours in settings\rto enable this feature.");
+    EXPECT_EQ(Dialogs.Last().Text,
+              "Please enable Use Employee Colours in settings\rto enable this feature.");
     Window->VelaSettings1Click();
     ASSERT_EQ(Dialogs.Requests().size(), 2);
     EXPECT_TRUE(Dialogs.Last().Text.contains("in this version"));

@@ -11,8 +11,8 @@
 #include "orders/modGalley.h"
 #include "printing/clsPricesCodeLinkPrinters.h"
 
-#include "platform/DialogSeam.h"
 #include "platform/DbError.h"
+#include "platform/DialogSeam.h"
 
 #include "TestDatabase.h"
 
@@ -38,26 +38,39 @@ protected:
         Orders.SetStringGrid(&Grid);
         Links.SetAdoConnection(&Db.Connection());
         Links.LoadAllWithCodes();
-        Refresh.PlaySound = [this] { ++Sounds; };
+        Refresh.PlaySound = [this] {
+            ++Sounds;
+        };
     }
 
     void Product(int recipe, const char *code, int printer, bool child = false)
     {
         Db.Exec(QStringLiteral("INSERT INTO Prices (Recipe, Code, IsChild) VALUES (%1, '%2', %3)")
-                    .arg(recipe).arg(QLatin1String(code)).arg(child ? 1 : 0));
+                    .arg(recipe)
+                    .arg(QLatin1String(code))
+                    .arg(child ? 1 : 0));
         if (printer > 0)
-            Db.Exec(QStringLiteral("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %2)")
-                        .arg(recipe).arg(printer));
+            Db.Exec(QStringLiteral(
+                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %2)")
+                        .arg(recipe)
+                        .arg(printer));
     }
     void Order(int invoiceNum, QStringList codes, int minutesAgo = 5)
     {
         const QString when = Now.addSecs(-60 * minutesAgo).toString("yyyy-MM-dd HH:mm:ss.zzz");
-        Db.Exec(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (%1, %2, '%3')")
-                    .arg(invoiceNum).arg(invoiceNum % 100).arg(when));
+        Db.Exec(QStringLiteral(
+                    "INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (%1, %2, '%3')")
+                    .arg(invoiceNum)
+                    .arg(invoiceNum % 100)
+                    .arg(when));
         for (int i = 0; i < codes.size(); ++i)
-            Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc) "
-                                   "VALUES (%1, %2, '%3', 2, 'LARGE', '%3 desc')")
-                        .arg(invoiceNum).arg(i + 1).arg(codes[i]));
+            Db.Exec(
+                QStringLiteral(
+                    "INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc) "
+                    "VALUES (%1, %2, '%3', 2, 'LARGE', '%3 desc')")
+                    .arg(invoiceNum)
+                    .arg(i + 1)
+                    .arg(codes[i]));
     }
     bool Poll()
     {
@@ -76,21 +89,23 @@ protected:
         TDisplayInvoice *order = Held(invoiceNum);
         for (int i = 0; order && i < order->Lineitems()->Count(); ++i) {
             const TLineitemItem *line = order->Lineitems()->Items(i);
-            lines << QStringLiteral("%1 %2 %3").arg(line->Quantity()).arg(line->Size(), line->ItemDesc());
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(line->Quantity())
+                         .arg(line->Size(), line->ItemDesc());
         }
         return lines;
     }
 
-    platform::ScriptedResponder Dialogs{platform::DialogAnswer(platform::mrOk)};
+    platform::ScriptedResponder Dialogs {platform::DialogAnswer(platform::mrOk)};
     testsupport::TestDatabase Db;
-    QDateTime Now{QDate(2026, 12, 11), QTime(11, 30, 20)};
-    TDbManager Manager{&Db.Connection()};
+    QDateTime Now {QDate(2026, 12, 11), QTime(11, 30, 20)};
+    TDbManager Manager {&Db.Connection()};
     TStringAlignGrid Grid;
     TOrderManager Orders;
     TPricesCodeLinkPrinters Links;
-    TGenericDB Runner{&Db.Connection()};
-    TTillColours Colours{&Runner};
-    TOrderRefresh Refresh{Orders, Manager, Links, Colours};
+    TGenericDB Runner {&Db.Connection()};
+    TTillColours Colours {&Runner};
+    TOrderRefresh Refresh {Orders, Manager, Links, Colours};
     TRefreshSettings Settings;
     int Sounds = 0;
 };
@@ -173,7 +188,10 @@ TEST_F(RefreshTest, PrinterFilterLetsModifiersFollowTheirLine)
         {"modifier after a shown line is shown", {1}, {"PIZ", "XCH"}, {"PIZ", "XCH"}},
         {"modifier after a hidden line is hidden", {1}, {"BUR", "XCH"}, {}},
         {"modifier at the top is hidden", {1}, {"XCH", "PIZ"}, {"PIZ"}},
-        {"second printer in the list also counts", {2, 1}, {"BUR", "XCH", "PIZ"}, {"BUR", "XCH", "PIZ"}},
+        {"second printer in the list also counts",
+         {2, 1},
+         {"BUR", "XCH", "PIZ"},
+         {"BUR", "XCH", "PIZ"}},
         {"empty printer list shows nothing", {}, {"PIZ", "XCH"}, {}},
     };
     int invoiceNum = 200;
@@ -207,7 +225,9 @@ TEST_F(RefreshTest, OverrungAfterFetchIsMarkedAtTheNextPoll)
 TEST_F(RefreshTest, ConnectionThatCannotBeReopenedSkipsThePollWithOneMessage)
 {
     Order(101, {"PIZ"});
-    Refresh.EnsureConnected = [] { throw platform::DbError(QStringLiteral("server gone")); };
+    Refresh.EnsureConnected = [] {
+        throw platform::DbError(QStringLiteral("server gone"));
+    };
     EXPECT_FALSE(Refresh.RefreshInvoices(false, Settings));
     EXPECT_FALSE(Refresh.CheckOverrungInvoices());
     EXPECT_EQ(Orders.Count(), 0);
@@ -217,7 +237,8 @@ TEST_F(RefreshTest, ConnectionThatCannotBeReopenedSkipsThePollWithOneMessage)
               "the connection string has been correctly setup");
 
     // The next poll, with the server back, fetches the order.
-    Refresh.EnsureConnected = [] {};
+    Refresh.EnsureConnected = [] {
+    };
     EXPECT_TRUE(Refresh.RefreshInvoices(false, Settings));
     EXPECT_EQ(Orders.Count(), 1);
     EXPECT_EQ(Sounds, 1);

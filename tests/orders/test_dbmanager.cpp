@@ -6,12 +6,13 @@ using Ints = std::vector<int>;
 
 namespace {
 
-const QString kBound = QStringLiteral("'2026-12-11 08:30:00.000'"); // Now 11:30:20 minus 3 h, whole minute
+const QString kBound
+    = QStringLiteral("'2026-12-11 08:30:00.000'"); // Now 11:30:20 minus 3 h, whole minute
 const QString kSince = QStringLiteral("'2026-12-10 00:00:00.000'"); // yesterday's midnight
 
 QStringList InvoiceLines(const QString &afterMark, const QString &filter = QString())
 {
-    QStringList lines{
+    QStringList lines {
         "SELECT invoices.invoicenum,invoices.ordernum,invoices.prepared,",
         "invoices.shiftnum, invoices.cashier,",
         "invoices.date as time, IsNull(tillpost.tillid,0) AS TillID",
@@ -52,12 +53,13 @@ TEST_F(OrdersFixture, GetInvoicesReturnsLiveOrdersOfTheWindowFromTheBoundsMinute
     EXPECT_EQ(q.FieldByName(u"time").AsDateTime(), QDateTime(today, QTime(11, 30, 19)));
     EXPECT_EQ(Manager.LastInvoiceNum(), 106);
 
-    EXPECT_EQ(IntColumn(q, "invoicenum"), (Ints{101, 105, 106}));
-    EXPECT_EQ(IntColumn(q, "ordernum"), (Ints{1, 7, 8}));
-    EXPECT_EQ(IntColumn(q, "tillid"), (Ints{0, 0, 4})); // no Tillpost row: 0 through the outer join
-    EXPECT_EQ(StringColumn(q, "prepared"), (QStringList{"0", "1", "0"}));
-    EXPECT_EQ(StringColumn(q, "cashier"), (QStringList{"Ann", "Ann", "Ann"}));
-    EXPECT_EQ(IntColumn(q, "shiftnum"), (Ints{0, 0, 40}));
+    EXPECT_EQ(IntColumn(q, "invoicenum"), (Ints {101, 105, 106}));
+    EXPECT_EQ(IntColumn(q, "ordernum"), (Ints {1, 7, 8}));
+    EXPECT_EQ(IntColumn(q, "tillid"),
+              (Ints {0, 0, 4})); // no Tillpost row: 0 through the outer join
+    EXPECT_EQ(StringColumn(q, "prepared"), (QStringList {"0", "1", "0"}));
+    EXPECT_EQ(StringColumn(q, "cashier"), (QStringList {"Ann", "Ann", "Ann"}));
+    EXPECT_EQ(IntColumn(q, "shiftnum"), (Ints {0, 0, 40}));
 }
 
 TEST_F(OrdersFixture, WindowBoundIsTheStartOfTheMinuteThreeHoursBack)
@@ -70,7 +72,8 @@ TEST_F(OrdersFixture, WindowBoundIsTheStartOfTheMinuteThreeHoursBack)
     } cases[] = {
         {"seconds and milliseconds dropped", QDateTime(QDate(2026, 12, 11), QTime(11, 30, 59, 999)),
          QDateTime(QDate(2026, 12, 11), QTime(8, 30))},
-        {"on the minute", QDateTime(QDate(2026, 12, 11), QTime(11, 30)), QDateTime(QDate(2026, 12, 11), QTime(8, 30))},
+        {"on the minute", QDateTime(QDate(2026, 12, 11), QTime(11, 30)),
+         QDateTime(QDate(2026, 12, 11), QTime(8, 30))},
         {"back across midnight", QDateTime(QDate(2026, 12, 11), QTime(1, 10, 5)),
          QDateTime(QDate(2026, 12, 10), QTime(22, 10))},
     };
@@ -97,11 +100,11 @@ TEST_F(OrdersFixture, HighWaterMarkReturnsOnlyNewerOrdersUntilReset)
 
     Invoice(203, recent);
     ASSERT_TRUE(Manager.GetInvoices(false, QString()));
-    EXPECT_EQ(IntColumn(Manager.InvoiceQuery(), "invoicenum"), Ints{203});
+    EXPECT_EQ(IntColumn(Manager.InvoiceQuery(), "invoicenum"), Ints {203});
     EXPECT_EQ(Manager.LastInvoiceNum(), 203);
 
     ASSERT_TRUE(Manager.GetInvoices(true, QString()));
-    EXPECT_EQ(IntColumn(Manager.InvoiceQuery(), "invoicenum"), (Ints{201, 202, 203}));
+    EXPECT_EQ(IntColumn(Manager.InvoiceQuery(), "invoicenum"), (Ints {201, 202, 203}));
     EXPECT_EQ(Manager.LastInvoiceNum(), 203);
 
     // A reset that finds nothing leaves the mark at 0: the next poll asks from the start.
@@ -114,8 +117,9 @@ TEST_F(OrdersFixture, HighWaterMarkReturnsOnlyNewerOrdersUntilReset)
 
 TEST_F(OrdersFixture, TillFilterTextWritesYesterdaysMidnightAndOnlyIntegerTills)
 {
-    const QString shifts = "[Invoices].[Shiftnum] in (SELECT [Shiftnum] FROM [Tillpost] WHERE DATE >= " + kSince
-                           + "  AND [TillID] IN (%1) )";
+    const QString shifts
+        = "[Invoices].[Shiftnum] in (SELECT [Shiftnum] FROM [Tillpost] WHERE DATE >= " + kSince
+        + "  AND [TillID] IN (%1) )";
     const struct
     {
         const char *name;
@@ -123,9 +127,13 @@ TEST_F(OrdersFixture, TillFilterTextWritesYesterdaysMidnightAndOnlyIntegerTills)
         QString filter;
     } cases[] = {
         {"chosen tills", {"3", "5"}, "AND " + shifts.arg("3,5")},
-        {"unassigned first", {"0", "3"}, "AND (" + shifts.arg("0,3") + " OR Invoices.ShiftNum = 0 )"},
+        {"unassigned first",
+         {"0", "3"},
+         "AND (" + shifts.arg("0,3") + " OR Invoices.ShiftNum = 0 )"},
         {"unassigned not first", {"3", "0"}, "AND " + shifts.arg("3,0")},
-        {"text that is no till number is skipped", {"3", "1) OR (1=1", "", " 7 ", "x"}, "AND " + shifts.arg("3,7")},
+        {"text that is no till number is skipped",
+         {"3", "1) OR (1=1", "", " 7 ", "x"},
+         "AND " + shifts.arg("3,7")},
         {"no till chosen", {}, "AND " + shifts.arg("")},
     };
     for (const auto &c : cases) {
@@ -137,7 +145,8 @@ TEST_F(OrdersFixture, TillFilterTextWritesYesterdaysMidnightAndOnlyIntegerTills)
 TEST_F(OrdersFixture, TillFilterKeepsOrdersOfChosenTillsShiftsSinceYesterday)
 {
     const QDateTime recent(Now.date(), QTime(11, 0));
-    Shift(1, 3, QDateTime(Now.date().addDays(-1), QTime(0, 0))); // till 3, opened at yesterday's midnight
+    Shift(1, 3,
+          QDateTime(Now.date().addDays(-1), QTime(0, 0))); // till 3, opened at yesterday's midnight
     Shift(2, 5, QDateTime(Now.date(), QTime(7, 0))); // till 5
     Shift(3, 3, QDateTime(Now.date().addDays(-2), QTime(23, 59))); // till 3, opened too long ago
     Invoice(301, recent, 1, 0, 1);
@@ -173,7 +182,8 @@ TEST_F(OrdersFixture, TillFilterWithoutTillsFailsAtEveryPollWithOneMessage)
     for (int poll = 1; poll <= 2; ++poll) {
         EXPECT_FALSE(Manager.GetInvoices(false, Manager.TillFilter({})));
         ASSERT_EQ(dialogs.Requests().size(), poll);
-        EXPECT_TRUE(dialogs.Last().Text.startsWith("Failed to get invoices to display on the kitchen monitor\rReason: "));
+        EXPECT_TRUE(dialogs.Last().Text.startsWith(
+            "Failed to get invoices to display on the kitchen monitor\rReason: "));
         EXPECT_EQ(Manager.LastInvoiceNum(), 401);
     }
 }
@@ -225,7 +235,7 @@ TEST_F(LineitemsTest, KitchenLinesInLineOrderOptionallyOfOneReportGroup)
 
 TEST_F(LineitemsTest, StatementTextWithAndWithoutReportGroupLine)
 {
-    const QStringList head{
+    const QStringList head {
         "SELECT * FROM LineItem",
         "\tWHERE LineItem.Code IN",
         "\t\t(SELECT Prices.Code FROM Prices",
@@ -234,12 +244,14 @@ TEST_F(LineitemsTest, StatementTextWithAndWithoutReportGroupLine)
         "\t\t\tWHERE (Printers.Category = 1",
         "\t\t\tOR Prices.BKPrint <> '')",
     };
-    const QStringList tail{"\t\t)", "\tAND LineItem.Invoicenum = 500", "ORDER BY LineItem.LineNum"};
+    const QStringList tail {"\t\t)", "\tAND LineItem.Invoicenum = 500",
+                            "ORDER BY LineItem.LineNum"};
 
     Manager.GetLineitems(500, 0);
     EXPECT_EQ(Manager.LineitemQuery().SQL(), head + tail);
     Manager.GetLineitems(500, 7);
-    EXPECT_EQ(Manager.LineitemQuery().SQL(), head + QStringList{"     AND fkReportGroupID = 7"} + tail);
+    EXPECT_EQ(Manager.LineitemQuery().SQL(),
+              head + QStringList {"     AND fkReportGroupID = 7"} + tail);
 }
 
 // ---- GetOverrungInvoices ----
@@ -257,10 +269,13 @@ TEST_F(OrdersFixture, OverrungInvoicesOfTheWindowRegardlessOfTheMark)
     EXPECT_EQ(Manager.LastInvoiceNum(), 602);
     ASSERT_TRUE(Manager.GetOverrungInvoices());
     platform::SqlQuery &q = Manager.InvoiceQuery();
-    EXPECT_EQ(q.SQL(), (QStringList{"SELECT invoicenum", "FROM invoices", "WHERE Invoices.Date >= " + kBound + " ",
-                                    "AND status <> 0", "ORDER BY invoicenum ASC"}));
+    EXPECT_EQ(q.SQL(),
+              (QStringList {"SELECT invoicenum", "FROM invoices",
+                            "WHERE Invoices.Date >= " + kBound + " ", "AND status <> 0",
+                            "ORDER BY invoicenum ASC"}));
     EXPECT_EQ(q.FieldCount(), 1);
-    EXPECT_EQ(IntColumn(q, "invoicenum"), (Ints{601, 603, 605})); // the orders of GetInvoices are gone
+    EXPECT_EQ(IntColumn(q, "invoicenum"),
+              (Ints {601, 603, 605})); // the orders of GetInvoices are gone
     EXPECT_EQ(Manager.LastInvoiceNum(), 602);
 
     Db.Exec("UPDATE Invoices SET Status = 0");
@@ -277,17 +292,22 @@ TEST_F(OrdersFixture, SetStatusWritesPreparedAndStampsTheCookedTimeOnlyWhenSetti
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(Manager.SetStatus(701, true));
     EXPECT_EQ(Manager.StatusQuery().SQL(),
-              (QStringList{"UPDATE invoices", "SET prepared = 1", ", TimeStampCooked = GetDate()", "WHERE invoicenum = 701"}));
+              (QStringList {"UPDATE invoices", "SET prepared = 1", ", TimeStampCooked = GetDate()",
+                            "WHERE invoicenum = 701"}));
     EXPECT_EQ(Db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 701").toInt(), 1);
-    const QDateTime cooked = platform::ParseDbDateTime(Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701"));
+    const QDateTime cooked = platform::ParseDbDateTime(
+        Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701"));
     EXPECT_GE(cooked, before); // the database's (local) clock, not the pinned one
     EXPECT_LE(cooked, QDateTime::currentDateTime().addSecs(1));
     EXPECT_TRUE(Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 702").isNull());
 
     ASSERT_TRUE(Manager.SetStatus(701, false));
-    EXPECT_EQ(Manager.StatusQuery().SQL(), (QStringList{"UPDATE invoices", "SET prepared = 0", "WHERE invoicenum = 701"}));
+    EXPECT_EQ(Manager.StatusQuery().SQL(),
+              (QStringList {"UPDATE invoices", "SET prepared = 0", "WHERE invoicenum = 701"}));
     EXPECT_EQ(Db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 701").toInt(), 0);
-    EXPECT_EQ(platform::ParseDbDateTime(Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701")), cooked);
+    EXPECT_EQ(platform::ParseDbDateTime(
+                  Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701")),
+              cooked);
 }
 
 // ---- Failures ----
@@ -313,7 +333,8 @@ TEST_F(OrdersFixture, EachOperationReportsOnceAndReturnsItsFailureValueOnALostCo
          "Failed to Failed to get lineitems for invoice number 801\rReason: " + reason
              + "\r\rException Raised In: TDbManager.GetLineitems"},
         {"GetOverrungInvoices", [&] { return !Manager.GetOverrungInvoices(); },
-         "Failed to get overrung invoices\rReason: " + reason + "\r\rException Raised In: TDbManager.GetOverrungInvoices"},
+         "Failed to get overrung invoices\rReason: " + reason
+             + "\r\rException Raised In: TDbManager.GetOverrungInvoices"},
         {"SetStatus", [&] { return !Manager.SetStatus(801, true); },
          "Failed to set the selected order status\r\rReason: " + reason
              + "\r\rException Raised In: TDbManager.SetStatus"},

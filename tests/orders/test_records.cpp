@@ -123,7 +123,8 @@ TEST(InvoiceRecord, DayNumbersCountFromTheEndOf1899)
         {"day zero", QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},
         {"1900-01-01", QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 2},
         {"noon of 2026-12-11", QDateTime(QDate(2026, 12, 11), QTime(12, 0)), 46367.5},
-        {"before day zero, time counted forward", QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+        {"before day zero, time counted forward", QDateTime(QDate(1899, 12, 29), QTime(6, 0)),
+         -1.25},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,12 +161,18 @@ TEST(InvoiceRecord, PopulateReadsOrderRowsIncludingNullsAndPreparedTexts)
         bool prepared;
         bool overrung;
     } cases[] = {
-        {"all NULL", "NULL AS InvoiceNum, NULL AS OrderNum, NULL AS Date, NULL AS Prepared, NULL AS Status, NULL AS TillID",
+        {"all NULL",
+         "NULL AS InvoiceNum, NULL AS OrderNum, NULL AS Date, NULL AS Prepared, NULL AS Status, "
+         "NULL AS TillID",
          0, 0, QDateTime(), false, false},
-        {"order query row", "7 AS invoicenum, 2 AS ordernum, '2026-12-11 10:22:00.000' AS time, 1 AS prepared, 4 AS TillID",
+        {"order query row",
+         "7 AS invoicenum, 2 AS ordernum, '2026-12-11 10:22:00.000' AS time, 1 AS prepared, 4 AS "
+         "TillID",
          7, 4, kTaken, true, false},
-        {"prepared text 0, overrung", "8 AS InvoiceNum, '0' AS Prepared, 2 AS Status", 8, 0, QDateTime(), false, true},
-        {"prepared text empty", "9 AS InvoiceNum, '' AS Prepared, 0 AS Status", 9, 0, QDateTime(), false, false},
+        {"prepared text 0, overrung", "8 AS InvoiceNum, '0' AS Prepared, 2 AS Status", 8, 0,
+         QDateTime(), false, true},
+        {"prepared text empty", "9 AS InvoiceNum, '' AS Prepared, 0 AS Status", 9, 0, QDateTime(),
+         false, false},
         {"prepared text Y", "10 AS InvoiceNum, 'Y' AS Prepared", 10, 0, QDateTime(), false, false},
         {"prepared text 1", "11 AS InvoiceNum, '1' AS Prepared", 11, 0, QDateTime(), true, false},
     };
@@ -184,7 +191,8 @@ TEST(InvoiceRecord, PopulateReadsOrderRowsIncludingNullsAndPreparedTexts)
         EXPECT_FALSE(invoice.Modified());
     }
     // A row of the table itself, with its NULL texts.
-    db.Exec("INSERT INTO Invoices (InvoiceNum, OrderNum, Cashier, [Date]) VALUES (12, 3, NULL, NULL)");
+    db.Exec(
+        "INSERT INTO Invoices (InvoiceNum, OrderNum, Cashier, [Date]) VALUES (12, 3, NULL, NULL)");
     q.SetSQL("SELECT * FROM Invoices");
     q.Open();
     TInvoice row;
@@ -204,7 +212,8 @@ TEST(LineitemCollection, PopulateLoadsEveryRowAndRejectsANullDataSet)
     testsupport::TestDatabase db;
     db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
             "INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc, [Date]) "
-            "SELECT 77, i, 'C' || i, i % 3 + 1, CASE WHEN i % 2 THEN 'LARGE' ELSE NULL END, 'Item ' || i, "
+            "SELECT 77, i, 'C' || i, i % 3 + 1, CASE WHEN i % 2 THEN 'LARGE' ELSE NULL END, 'Item "
+            "' || i, "
             "'2026-12-11 10:22:00.000' FROM n");
     platform::SqlQuery q(&db.Connection());
     q.SetSQL("SELECT * FROM LineItem ORDER BY LineNum");

@@ -32,7 +32,8 @@ TEST_F(SqliteLayer, QueryReadsTypedFieldsByNameIgnoringCase)
     db.Exec("INSERT INTO T (Name, Qty, Flag, Price, At, Note) VALUES "
             "('Burger', 2, 1, 12.34565, '2026-12-11 10:05:00.000', NULL)");
     SqlQuery q(&db.Connection());
-    q.SQL() << "SELECT *" << "FROM T";
+    q.SQL() << "SELECT *"
+            << "FROM T";
     q.Open();
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName("name").AsString(), "Burger");
@@ -72,7 +73,7 @@ TEST_F(SqliteLayer, ClientRowsetMovesAndRemembersRows)
     QStringList seen;
     for (q.First(); !q.Eof(); q.Next())
         seen << q.FieldByName("Name").AsString();
-    EXPECT_EQ(seen, (QStringList{"n1", "n2", "n3", "n4", "n5"}));
+    EXPECT_EQ(seen, (QStringList {"n1", "n2", "n3", "n4", "n5"}));
     EXPECT_THROW(q.FieldByName("Name"), DbError); // past the end
     q.Last();
     EXPECT_EQ(q.FieldByName("Name").AsString(), "n5");
@@ -144,15 +145,17 @@ TEST_F(SqliteLayer, IdentityReadBackAndUpsert)
     EXPECT_EQ(cmd.ParamValue("IDField").toInt(), 2);
 
     // An insert that inserts nothing gives no stale key.
-    cmd.SetCommandText("INSERT INTO T (Name) SELECT Name FROM T WHERE 1 = 0 SELECT :IDField = @@Identity");
+    cmd.SetCommandText(
+        "INSERT INTO T (Name) SELECT Name FROM T WHERE 1 = 0 SELECT :IDField = @@Identity");
     cmd.SetOutput("IDField");
     EXPECT_EQ(cmd.Execute(), 0);
     EXPECT_TRUE(cmd.ParamValue("IDField").isNull());
 
     db.Exec("CREATE TABLE KV (K TEXT COLLATE NOCASE UNIQUE, V TEXT)");
     SqlCommand up(&db.Connection());
-    up.SetCommandText("IF NOT EXISTS (SELECT NULL FROM KV WHERE K=:SK) INSERT INTO KV (K, V) VALUES(:IK,:IV) "
-                      "ELSE UPDATE KV SET V = :UV WHERE K=:UK");
+    up.SetCommandText(
+        "IF NOT EXISTS (SELECT NULL FROM KV WHERE K=:SK) INSERT INTO KV (K, V) VALUES(:IK,:IV) "
+        "ELSE UPDATE KV SET V = :UV WHERE K=:UK");
     auto run = [&](const QString &k, const QString &v) {
         for (const char *n : {"SK", "IK", "UK"})
             up.SetParam(n, k);
@@ -169,7 +172,8 @@ TEST_F(SqliteLayer, IdentityReadBackAndUpsert)
 TEST_F(SqliteLayer, ExecDispatchesToRegisteredProcedures)
 {
     QVariantList got;
-    db.Connection().RegisterProcedure("p", [&](SqlConnection &, const QVariantList &args) { got = args; });
+    db.Connection().RegisterProcedure(
+        "p", [&](SqlConnection &, const QVariantList &args) { got = args; });
     db.Exec("EXEC p 5,'a',1");
     ASSERT_EQ(got.size(), 3);
     EXPECT_EQ(got[0].toInt(), 5);
@@ -187,7 +191,8 @@ TEST_F(SqliteLayer, ExecDispatchesToRegisteredProcedures)
 
 TEST_F(SqliteLayer, AttendTotalsProcedureCompletesTheRow)
 {
-    db.Exec("INSERT INTO Attend (EmpNum, InDateTime, OutDateTime, HourlyRate, KmRate, OdoStart, OdoEnd) VALUES "
+    db.Exec("INSERT INTO Attend (EmpNum, InDateTime, OutDateTime, HourlyRate, KmRate, OdoStart, "
+            "OdoEnd) VALUES "
             "('1', '2026-12-11 08:00:00.000', '2026-12-11 15:45:00.000', 10, 2, 100, 130)");
     const int link = db.Scalar("SELECT InvoiceLink FROM Attend").toInt();
     db.Exec(QString("EXEC job_UpdateSingleAttendTotals %1").arg(link));
@@ -206,7 +211,8 @@ TEST_F(SqliteLayer, ErrorsCarryTheDriversText)
         db.Exec("SELECT * FROM NoSuchTable");
         FAIL();
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.Message().contains("no such table: NoSuchTable")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("no such table: NoSuchTable"))
+            << e.Message().toStdString();
     }
     // The connection stays usable after an error.
     EXPECT_EQ(db.Count("T"), 0);
@@ -233,7 +239,8 @@ TEST_F(SqliteLayer, RefusedCommitEndsTheTransaction)
 {
     db.Exec("PRAGMA foreign_keys = ON");
     db.Exec("CREATE TABLE Parent (ID INTEGER PRIMARY KEY)");
-    db.Exec("CREATE TABLE Child (ParentID INTEGER REFERENCES Parent(ID) DEFERRABLE INITIALLY DEFERRED)");
+    db.Exec("CREATE TABLE Child (ParentID INTEGER REFERENCES Parent(ID) DEFERRABLE INITIALLY "
+            "DEFERRED)");
     {
         Transaction tx(db.Connection());
         db.Exec("INSERT INTO Child (ParentID) VALUES (42)");
@@ -250,7 +257,7 @@ TEST_F(SqliteLayer, RefusedCommitEndsTheTransaction)
 
 TEST_F(SqliteLayer, MultiLineStatementsAndBatches)
 {
-    EXPECT_EQ(db.Connection().Execute(QStringList{"INSERT INTO T (Name)", "VALUES ('a');"}), 1);
+    EXPECT_EQ(db.Connection().Execute(QStringList {"INSERT INTO T (Name)", "VALUES ('a');"}), 1);
     db.Exec("INSERT INTO T (Name) VALUES ('b'); INSERT INTO T (Name) VALUES ('c');");
     EXPECT_EQ(db.Count("T"), 3);
 }
@@ -281,7 +288,8 @@ void PrintTo(const BadConnection &c, std::ostream *os)
 }
 
 class BadConnectionTest : public ::testing::TestWithParam<BadConnection>
-{};
+{
+};
 
 TEST_P(BadConnectionTest, FailsWithAClearErrorAndNoCrash)
 {
@@ -303,27 +311,32 @@ TEST_P(BadConnectionTest, FailsWithAClearErrorAndNoCrash)
 
 INSTANTIATE_TEST_SUITE_P(
     Connection, BadConnectionTest,
-    ::testing::Values(BadConnection{"empty", ""}, BadConnection{"unknown_provider", "Provider=Foo.1;Data Source=x"},
-                      BadConnection{"no_provider", "Data Source=x"},
-                      BadConnection{"missing_file", "Provider=SQLite;Data Source=%1/none.db"},
-                      BadConnection{"directory", "Provider=SQLite;Data Source=%1"},
-                      BadConnection{"not_a_database", "Provider=SQLite;Data Source=%1/junk.db"},
-                      BadConnection{"access_driver",
-                                    "Provider=MSDASQL.1;Persist Security Info=True;DRIVER=Microsoft Access Driver "
-                                    "(*.mdb);DBQ=x.mdb;"}),
+    ::testing::Values(
+        BadConnection {"empty", ""},
+        BadConnection {"unknown_provider", "Provider=Foo.1;Data Source=x"},
+        BadConnection {"no_provider", "Data Source=x"},
+        BadConnection {"missing_file", "Provider=SQLite;Data Source=%1/none.db"},
+        BadConnection {"directory", "Provider=SQLite;Data Source=%1"},
+        BadConnection {"not_a_database", "Provider=SQLite;Data Source=%1/junk.db"},
+        BadConnection {
+            "access_driver",
+            "Provider=MSDASQL.1;Persist Security Info=True;DRIVER=Microsoft Access Driver "
+            "(*.mdb);DBQ=x.mdb;"}),
     [](const auto &tpi) { return std::string(tpi.param.name); });
 
 TEST(ConnectionStrings, SqlServerStringBecomesAFreeTdsOdbcString)
 {
-    const auto t = ResolveConnectionString(
-        "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=vela;Password=p;w{d};Initial Catalog=Vela;"
-        "Data Source=192.168.1.10,1433;");
+    const auto t = ResolveConnectionString("Provider=SQLOLEDB.1;Persist Security Info=True;User "
+                                           "ID=vela;Password=p;w{d};Initial Catalog=Vela;"
+                                           "Data Source=192.168.1.10,1433;");
     // "p" ends the password at ';' in an OLE DB string; braces in values are escaped for ODBC.
     EXPECT_EQ(t.kind, ConnectionTarget::Odbc);
     EXPECT_FALSE(t.sqliteDialect);
-    EXPECT_EQ(t.odbcString, "DRIVER={FreeTDS};Server=192.168.1.10;Port=1433;Database=Vela;UID=vela;PWD=p;"
-                            "TDS_Version=7.4;ClientCharset=UTF-8");
-    const auto quoted = ResolveConnectionString("Provider=SQLOLEDB.1;User ID=u;Password=\"a;b\";Data Source=srv");
+    EXPECT_EQ(t.odbcString,
+              "DRIVER={FreeTDS};Server=192.168.1.10;Port=1433;Database=Vela;UID=vela;PWD=p;"
+              "TDS_Version=7.4;ClientCharset=UTF-8");
+    const auto quoted
+        = ResolveConnectionString("Provider=SQLOLEDB.1;User ID=u;Password=\"a;b\";Data Source=srv");
     EXPECT_TRUE(quoted.odbcString.contains("PWD={a;b}"));
     const auto odbc = ResolveConnectionString("DRIVER={SQLite3};Database=/tmp/x.db");
     EXPECT_TRUE(odbc.sqliteDialect);

@@ -22,7 +22,8 @@ namespace {
 TEST(OdbcLayer, SqliteThroughOdbcBindsReadsAndTranslates)
 {
     testsupport::TestDatabase file;
-    file.Exec("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Qty REAL, At TEXT)");
+    file.Exec(
+        "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Qty REAL, At TEXT)");
     file.Connection().Close();
 
     SqlConnection con;
@@ -34,7 +35,8 @@ TEST(OdbcLayer, SqliteThroughOdbcBindsReadsAndTranslates)
     EXPECT_EQ(con.Dialect(), SqlDialect::Sqlite);
 
     SqlCommand cmd(&con);
-    cmd.SetCommandText("INSERT INTO T (Name, Qty, At) VALUES (:Name, :Qty, :At) SELECT :IDField = @@Identity");
+    cmd.SetCommandText(
+        "INSERT INTO T (Name, Qty, At) VALUES (:Name, :Qty, :At) SELECT :IDField = @@Identity");
     cmd.SetOutput("IDField");
     cmd.SetParam("name", QString("caf\u00e9 'x'"));
     cmd.SetParam("Qty", 1.5);
@@ -43,7 +45,8 @@ TEST(OdbcLayer, SqliteThroughOdbcBindsReadsAndTranslates)
     EXPECT_EQ(cmd.ParamValue("IDField").toInt(), 1);
 
     SqlQuery q(&con);
-    q.SQL() << "SELECT TOP 1 IsNull(Name, '') AS Name, Qty, At" << "FROM T ORDER BY ID";
+    q.SQL() << "SELECT TOP 1 IsNull(Name, '') AS Name, Qty, At"
+            << "FROM T ORDER BY ID";
     q.Open();
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName("NAME").AsString(), QString("caf\u00e9 'x'"));
@@ -63,10 +66,11 @@ TEST(OdbcLayer, SilentServerFailsWithinTheLoginTimeout)
     SqlConnection con;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(con.Open(QString("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=vela;Password=abc;"
-                                  "Initial Catalog=Vela;Data Source=127.0.0.1,%1;")
-                              .arg(port)),
-                 DbError);
+    EXPECT_THROW(
+        con.Open(QString("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=vela;Password=abc;"
+                         "Initial Catalog=Vela;Data Source=127.0.0.1,%1;")
+                     .arg(port)),
+        DbError);
     EXPECT_LT(timer.elapsed(), (SqlConnection::kLoginTimeoutSeconds + 5) * 1000);
     EXPECT_FALSE(con.Connected());
 }
@@ -80,16 +84,19 @@ TEST(OdbcLayer, RealSqlServerWhenConfigured)
     con.Open(cs);
     EXPECT_EQ(con.Dialect(), SqlDialect::TSql);
     con.Execute("IF OBJECT_ID('tempdb..#VelaT') IS NOT NULL DROP TABLE #VelaT");
-    con.Execute("CREATE TABLE #VelaT (ID int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(50), At datetime)");
+    con.Execute(
+        "CREATE TABLE #VelaT (ID int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(50), At datetime)");
     SqlCommand cmd(&con);
-    cmd.SetCommandText("INSERT INTO #VelaT (Name, At) VALUES (:Name, :At) SELECT :IDField = @@Identity");
+    cmd.SetCommandText(
+        "INSERT INTO #VelaT (Name, At) VALUES (:Name, :At) SELECT :IDField = @@Identity");
     cmd.SetOutput("IDField");
     cmd.SetParam("Name", "O'Brien");
     cmd.SetParam("At", QDateTime(QDate(2026, 1, 5), QTime(5, 0)));
     EXPECT_EQ(cmd.Execute(), 1);
     EXPECT_EQ(cmd.ParamValue("IDField").toInt(), 1);
     SqlQuery q(&con);
-    q.SetSQL("SELECT Name FROM #VelaT WHERE At >= " + con.DateLiteral(QDateTime(QDate(2026, 1, 5), QTime(5, 0))));
+    q.SetSQL("SELECT Name FROM #VelaT WHERE At >= "
+             + con.DateLiteral(QDateTime(QDate(2026, 1, 5), QTime(5, 0))));
     q.Open();
     EXPECT_EQ(q.FieldByName("Name").AsString(), "O'Brien");
 }

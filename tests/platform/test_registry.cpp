@@ -23,7 +23,7 @@ class RegistryTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    Registry reg{dir.path()};
+    Registry reg {dir.path()};
 };
 
 TEST_F(RegistryTest, KeysAndValueNamesIgnoreCaseAndKeepFirstSpelling)
@@ -48,18 +48,18 @@ TEST_F(RegistryTest, KeysAndValueNamesIgnoreCaseAndKeepFirstSpelling)
     ASSERT_TRUE(reg.WriteString(LM, QStringLiteral("SOFTWARE\\ZENTRIX\\VELA"),
                                 QStringLiteral("msde-connectionstring"), QStringLiteral("second")));
     ASSERT_TRUE(reg.OpenKey(LM, QStringLiteral("SOFTWARE\\ZENTRIX\\Galley"), true));
-    EXPECT_EQ(reg.ValueNames(LM, VelaKey), QStringList{QStringLiteral("Msde-ConnectionString")});
+    EXPECT_EQ(reg.ValueNames(LM, VelaKey), QStringList {QStringLiteral("Msde-ConnectionString")});
     EXPECT_EQ(reg.ReadString(LM, VelaKey, QStringLiteral("Msde-ConnectionString")),
               QStringLiteral("second"));
-    EXPECT_EQ(reg.SubKeys(LM, QString()), QStringList{QStringLiteral("Software")});
+    EXPECT_EQ(reg.SubKeys(LM, QString()), QStringList {QStringLiteral("Software")});
     EXPECT_EQ(reg.SubKeys(LM, QStringLiteral("software\\zentrix")),
-              (QStringList{QStringLiteral("Galley"), QStringLiteral("Vela")}));
+              (QStringList {QStringLiteral("Galley"), QStringLiteral("Vela")}));
     EXPECT_EQ(reg.DisplayName(LM, QStringLiteral("SOFTWARE\\ZENTRIX\\VELA")),
               QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Zentrix\\Vela"));
 
     // Beyond ASCII too.
-    ASSERT_TRUE(reg.WriteString(LM, QStringLiteral("Café"), QStringLiteral("Größe"),
-                                QStringLiteral("x")));
+    ASSERT_TRUE(
+        reg.WriteString(LM, QStringLiteral("Café"), QStringLiteral("Größe"), QStringLiteral("x")));
     EXPECT_EQ(reg.ReadString(LM, QStringLiteral("CAFÉ"), QStringLiteral("GRÖSSE")), std::nullopt)
         << "ß and SS are different names, as on Windows";
     EXPECT_EQ(reg.ReadString(LM, QStringLiteral("CAFÉ"), QStringLiteral("GRÖßE")),
@@ -180,7 +180,7 @@ TEST_F(RegistryTest, OddTextsRoundTripAsValuesNamesAndKeys)
     const QString keyName = QStringLiteral("a]b \"c\" =d; Küche");
     ASSERT_TRUE(reg.WriteInteger(LM, VelaKey + QLatin1Char('\\') + keyName, QString(), 3));
     Registry fresh(dir.path());
-    EXPECT_EQ(fresh.SubKeys(LM, VelaKey), QStringList{keyName});
+    EXPECT_EQ(fresh.SubKeys(LM, VelaKey), QStringList {keyName});
     EXPECT_EQ(fresh.ReadInteger(LM, VelaKey + QLatin1Char('\\') + keyName, QString()), 3);
     EXPECT_FALSE(reg.OpenKey(LM, QStringLiteral("Software\\two\nlines"), true));
     EXPECT_FALSE(reg.WriteString(LM, QStringLiteral("Software\\two\nlines"), QStringLiteral("x"),
@@ -200,13 +200,14 @@ TEST_F(RegistryTest, DeletingAKeyTakesItsSubkeysButNotItsNeighbours)
     };
     for (const QString &key : keys)
         ASSERT_TRUE(reg.WriteBool(LM, key, QStringLiteral("Here"), true));
-    ASSERT_TRUE(reg.WriteBool(LM, QStringLiteral("Software\\Zentrix"), QStringLiteral("Also"), true));
+    ASSERT_TRUE(
+        reg.WriteBool(LM, QStringLiteral("Software\\Zentrix"), QStringLiteral("Also"), true));
     EXPECT_EQ(reg.ValueNames(LM, QStringLiteral("Software\\Zentrix")),
-              (QStringList{QStringLiteral("Here"), QStringLiteral("Also")}));
+              (QStringList {QStringLiteral("Here"), QStringLiteral("Also")}));
 
     ASSERT_TRUE(reg.DeleteValue(LM, QStringLiteral("software\\zentrix"), QStringLiteral("HERE")));
     EXPECT_EQ(reg.ValueNames(LM, QStringLiteral("Software\\Zentrix")),
-              QStringList{QStringLiteral("Also")});
+              QStringList {QStringLiteral("Also")});
 
     ASSERT_TRUE(reg.DeleteKey(LM, QStringLiteral("SOFTWARE\\ZENTRIX")));
     Registry fresh(dir.path());
@@ -215,8 +216,8 @@ TEST_F(RegistryTest, DeletingAKeyTakesItsSubkeysButNotItsNeighbours)
     EXPECT_FALSE(fresh.KeyExists(LM, QStringLiteral("Software\\Zentrix\\Vela\\Deep")));
     EXPECT_FALSE(fresh.KeyExists(LM, QStringLiteral("Software\\Zentrix\\Vela\\Deep\\Deeper")));
     EXPECT_EQ(fresh.SubKeys(LM, QStringLiteral("Software")),
-              (QStringList{QStringLiteral("Zentrix A"), QStringLiteral("Zentrix!"),
-                           QStringLiteral("ZentrixB")}));
+              (QStringList {QStringLiteral("Zentrix A"), QStringLiteral("Zentrix!"),
+                            QStringLiteral("ZentrixB")}));
 }
 
 TEST_F(RegistryTest, RootsAreSeparate)
@@ -308,8 +309,9 @@ TEST_F(RegistryTest, ReadsAHandEditedFile)
     EXPECT_EQ(reg.ReadString(LM, VelaKey, QStringLiteral("Msde-ConnectionString")),
               QStringLiteral("Provider=SQLite;Data Source=/srv/vela.db"));
     EXPECT_EQ(reg.ReadBool(LM, VelaKey, QStringLiteral("Msde-Failed")), true);
-    EXPECT_EQ(reg.ValueNames(LM, VelaKey),
-              (QStringList{QStringLiteral("Msde-ConnectionString"), QStringLiteral("Msde-Failed")}));
+    EXPECT_EQ(
+        reg.ValueNames(LM, VelaKey),
+        (QStringList {QStringLiteral("Msde-ConnectionString"), QStringLiteral("Msde-Failed")}));
 }
 
 TEST(RegistryNames, ParsesKeysWrittenAsOnWindows)
@@ -342,7 +344,8 @@ TEST(RegistryNames, ParsesKeysWrittenAsOnWindows)
             EXPECT_EQ(location->key, c.key);
         }
     }
-    EXPECT_EQ(Registry::RootName(RegistryRoot::CurrentConfig), QStringLiteral("HKEY_CURRENT_CONFIG"));
+    EXPECT_EQ(Registry::RootName(RegistryRoot::CurrentConfig),
+              QStringLiteral("HKEY_CURRENT_CONFIG"));
 }
 
 TEST_F(RegistryTest, ReadsStayFast)
@@ -356,8 +359,8 @@ TEST_F(RegistryTest, ReadsStayFast)
     const int reads = 1000;
     for (int i = 0; i < reads; ++i)
         ASSERT_TRUE(reader.ReadString(LM, VelaKey, QStringLiteral("Setting%1").arg(i % 30)));
-    // Well under a millisecond each; taking the writers' lock or waiting for the file on
-    // every read would show. A sanitizer build runs about ten times slower.
+        // Well under a millisecond each; taking the writers' lock or waiting for the file on
+        // every read would show. A sanitizer build runs about ten times slower.
 #if defined(__SANITIZE_ADDRESS__)
     const int slowdown = 10;
 #else

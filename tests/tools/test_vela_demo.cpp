@@ -31,7 +31,8 @@ QProcessEnvironment Environment(const QString &registryFolder)
 
 Result RunVelaDemo(const QString &registryFolder, const QStringList &arguments)
 {
-    return RunProgram(QStringLiteral(VELA_DEMO_PROGRAM), Environment(registryFolder), arguments, 30000);
+    return RunProgram(QStringLiteral(VELA_DEMO_PROGRAM), Environment(registryFolder), arguments,
+                      30000);
 }
 
 QVariant Scalar(const QString &file, const QString &sql)

@@ -38,14 +38,20 @@ TEST(VelaReg, ExitCodesAndOutput)
         QString out; // exact standard output
     } steps[] = {
         {"set a string",
-         {"set", Vela, "Msde-ConnectionString", "Provider=SQLite;Data Source=/srv/a b.db"}, 0, ""},
+         {"set", Vela, "Msde-ConnectionString", "Provider=SQLite;Data Source=/srv/a b.db"},
+         0,
+         ""},
         {"set a Boolean", {"set", Vela, "Msde-Failed", "true", "--bool"}, 0, ""},
-        {"set a negative integer", {"set", "HKLM\\Software\\Zentrix\\Vela", "Count", "-12", "--int"}, 0, ""},
+        {"set a negative integer",
+         {"set", "HKLM\\Software\\Zentrix\\Vela", "Count", "-12", "--int"},
+         0,
+         ""},
         {"set a value beginning with --", {"set", Vela, "Dashes", "--", "--x"}, 0, ""},
         {"set a line break", {"set", Vela, "Two", "a\nb"}, 0, ""},
         {"create a subkey", {"set", Vela + "\\Sub", "", "default"}, 0, ""},
         {"get ignores case",
-         {"get", "hkey_local_machine\\SOFTWARE\\zentrix\\vela", "MSDE-CONNECTIONSTRING"}, 0,
+         {"get", "hkey_local_machine\\SOFTWARE\\zentrix\\vela", "MSDE-CONNECTIONSTRING"},
+         0,
          "Provider=SQLite;Data Source=/srv/a b.db\n"},
         {"get a Boolean", {"get", Vela, "Msde-Failed"}, 0, "1\n"},
         {"get an integer", {"get", Vela, "Count"}, 0, "-12\n"},
@@ -93,7 +99,8 @@ TEST(VelaReg, ExitCodesAndOutput)
             EXPECT_EQ(result.err, QString());
         } else {
             // One line, naming the tool.
-            EXPECT_TRUE(result.err.startsWith(QLatin1String("vela-reg: "))) << result.err.toStdString();
+            EXPECT_TRUE(result.err.startsWith(QLatin1String("vela-reg: ")))
+                << result.err.toStdString();
             EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
         }
     }
@@ -114,10 +121,12 @@ TEST(VelaReg, ARunningProgramSeesTheChange)
     QTemporaryDir dir;
     Registry monitor(dir.path());
     const QString key = QStringLiteral("\\Software\\Zentrix\\Vela");
-    ASSERT_TRUE(monitor.WriteBool(RegistryRoot::LocalMachine, key, QStringLiteral("Msde-Failed"), true));
+    ASSERT_TRUE(
+        monitor.WriteBool(RegistryRoot::LocalMachine, key, QStringLiteral("Msde-Failed"), true));
 
     ASSERT_EQ(RunVelaReg(dir.path(), {"set", Vela, "Msde-Failed", "0", "--bool"}).exitCode, 0);
-    EXPECT_EQ(monitor.ReadBool(RegistryRoot::LocalMachine, key, QStringLiteral("Msde-Failed")), false);
+    EXPECT_EQ(monitor.ReadBool(RegistryRoot::LocalMachine, key, QStringLiteral("Msde-Failed")),
+              false);
 
     ASSERT_TRUE(monitor.WriteString(RegistryRoot::LocalMachine, key, QStringLiteral("Küche"),
                                     QStringLiteral("Grüße \"x\"")));
@@ -137,9 +146,9 @@ TEST(VelaReg, SimultaneousWritersLoseNothing)
     for (int i = 0; i < writers; ++i) {
         processes.push_back(std::make_unique<QProcess>());
         processes.back()->setProcessEnvironment(environment);
-        processes.back()->start(QStringLiteral(VELA_REG_PROGRAM),
-                                {"set", Vela, QStringLiteral("Till%1").arg(i), QString::number(i),
-                                 "--int"});
+        processes.back()->start(
+            QStringLiteral(VELA_REG_PROGRAM),
+            {"set", Vela, QStringLiteral("Till%1").arg(i), QString::number(i), "--int"});
     }
     for (auto &process : processes) {
         ASSERT_TRUE(process->waitForFinished(10000));
@@ -147,7 +156,8 @@ TEST(VelaReg, SimultaneousWritersLoseNothing)
     }
     Registry store(dir.path());
     for (int i = 0; i < writers; ++i)
-        EXPECT_EQ(store.ReadInteger(RegistryRoot::LocalMachine, QStringLiteral("Software\\Zentrix\\Vela"),
+        EXPECT_EQ(store.ReadInteger(RegistryRoot::LocalMachine,
+                                    QStringLiteral("Software\\Zentrix\\Vela"),
                                     QStringLiteral("Till%1").arg(i)),
                   i);
 }
@@ -161,7 +171,8 @@ TEST(VelaReg, AnUnwritableStoreExitsWithOne)
     const Result result = RunVelaReg(dir.filePath(QStringLiteral("plain-file/registry")),
                                      {"set", Vela, "Msde-Failed", "1", "--bool"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(QLatin1String("VELA_REGISTRY_DIR"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QLatin1String("VELA_REGISTRY_DIR")))
+        << result.err.toStdString();
     EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1);
 }
 

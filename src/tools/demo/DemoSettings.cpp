@@ -104,8 +104,8 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         ++written;
     }
     if (written > 0)
-        *log << QStringLiteral(
-            "Set the monitor's display: 3 columns, orders expanded, 14-point text, invoice numbers, a poll every 5 seconds");
+        *log << QStringLiteral("Set the monitor's display: 3 columns, orders expanded, 14-point "
+                               "text, invoice numbers, a poll every 5 seconds");
     return true;
 }
 
