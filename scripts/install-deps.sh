@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing the kitchen monitor need.
 # Idempotent: when everything is present it only checks and returns within a second or two.
+# Usage: install-deps.sh [--package]   (--package: also what building and checking the .deb needs)
 set -euo pipefail
 
 packages=(
@@ -11,8 +12,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
   fonts-liberation fonts-liberation2 fonts-dejavu-core
-  poppler-utils
+  poppler-utils clang-format
 )
+if [ "${1:-}" = --package ]; then
+  packages+=(dpkg-dev file lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

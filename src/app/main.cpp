@@ -107,6 +107,12 @@ int main(int argc, char **argv)
     try {
         const TStartupResult started = RunStartup();
         if (started.State != TStartupState::Configured) {
+            // The user was told already (or chose to leave); this line is for the journal
+            // of a kiosk service, which restarts the monitor after every exit.
+            fprintf(stderr, "vela-kitchen: %s\n",
+                    started.State == TStartupState::Starting
+                        ? "ending at start: no connection to the database"
+                        : "ending at start: no till chosen for this computer");
             exitCode = started.ExitCode;
         } else {
             printf("%s\n", qPrintable(started.Summary));

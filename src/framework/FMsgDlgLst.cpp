@@ -2,6 +2,8 @@
 
 #include "modFormUtils.h"
 
+#include "platform/InstallPaths.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -210,7 +212,7 @@ QString TfrmMsgDlgLst::ReportRtf() const
 
 QString TfrmMsgDlgLst::LogFolder()
 {
-    return g_logFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_logFolder;
+    return g_logFolder.isEmpty() ? platform::ProgramFilesFolder() : g_logFolder;
 }
 
 void TfrmMsgDlgLst::SetLogFolder(const QString &folder)

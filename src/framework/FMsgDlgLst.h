@@ -55,8 +55,9 @@ public:
     QString ReportText() const; // the report as plain text, lines ended by "\n"
     QString ReportRtf() const; // the report as the RTF that SaveLog writes
 
-    // Where logs go: the program's folder unless set (tests and tools point it elsewhere;
-    // an empty text restores the default).
+    // Where logs go unless set (tests and tools point it elsewhere; an empty text restores
+    // the default): the program's folder in a build, the user's data folder when the
+    // program runs installed, so an installed monitor writes nothing under /usr.
     static QString LogFolder();
     static void SetLogFolder(const QString &folder);
 

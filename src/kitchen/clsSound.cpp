@@ -2,6 +2,7 @@
 
 #include "framework/clsEZXException.h"
 
+#include "platform/InstallPaths.h"
 #include "platform/Sound.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,8 @@
 namespace {
 
 // The file a name stands for: as given when it exists; a relative name not in the current
-// folder is tried beside the program. Empty when neither exists.
+// folder is tried beside the program, then in the installed data folder. Empty when none
+// exists.
 QString FindSoundFile(const QString &fileName)
 {
     if (fileName.isEmpty())
@@ -24,6 +26,9 @@ QString FindSoundFile(const QString &fileName)
         const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()), fileName);
         if (beside.isFile())
             return beside.absoluteFilePath();
+        const QFileInfo installed(QDir(platform::InstalledDataFolder()), fileName);
+        if (installed.isFile())
+            return installed.absoluteFilePath();
     }
     return QString();
 }

@@ -19,7 +19,8 @@ public:
     const QByteArray &SoundData() const { return m_soundData; } // empty: nothing loaded
 
     // Reads the whole file. A relative name is looked up in the current folder, then in
-    // the program's folder (where the build puts NewInvoice.wav). Returns false, changing
+    // the program's folder (where the build puts NewInvoice.wav), then in the installed
+    // data folder (<prefix>/share/vela, where the package puts it). Returns false, changing
     // nothing, when there is no such file. A file that cannot be read, or is not a sound,
     // empties SoundData and throws EZXException ("... Raised in TBaseSound.LoadFromFile").
     bool LoadFromFile(const QString &fileName);

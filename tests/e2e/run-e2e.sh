@@ -4,6 +4,7 @@
 # Usage: run-e2e.sh BIN_DIR
 set -euo pipefail
 bin=$1
+helpers=$(cd "$(dirname "$0")" && pwd)/xmonitor.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VELA_REGISTRY_DIR=$work/registry
@@ -25,7 +26,7 @@ cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 # Runs inside the X server: start the monitor, press keys, wait on the database.
 set -euo pipefail
-bin=$1 db=$2 before=$3
+bin=$1 db=$2 before=$3 helpers=$4
 waiting() { sqlite3 "$db" "SELECT COUNT(*) FROM Invoices WHERE Prepared = 0"; }
 # Waits up to $1 tenths of a second for the waiting count to drop; true when it did.
 wait_done() {
@@ -35,11 +36,8 @@ wait_done() {
   done
   return 1
 }
-"$bin/vela-kitchen" &
-pid=$!
-win=$(timeout 30 xdotool search --sync --name "Vela Kitchen Monitor" | head -1)
-xdotool windowfocus --sync "$win" || true
-xdotool key Num_Lock          # bump bars send keypad digits with NumLock on
+source "$helpers"
+start_monitor "$bin/vela-kitchen"
 xdotool key KP_2 KP_8         # next, previous
 # The first poll may still be running when the window appears: a Done before any order
 # is shown does nothing, so press it again until the database shows the order done.
@@ -49,18 +47,10 @@ for _ in 1 2 3 4 5 6; do
   if wait_done 50; then marked=yes; break; fi
 done
 [ "$marked" = yes ] || echo "keypad 1 marked no order done"
-xdotool key KP_Subtract       # exit
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the monitor did not close on keypad minus"; kill "$pid"; exit 1
-fi
-wait "$pid"
+close_monitor
 DRIVE
 chmod +x "$work/drive.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$bin" "$db" "$before"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$bin" "$db" "$before" "$helpers"
 
 done_rows=$(sqlite3 "$db" "SELECT COUNT(*) FROM Invoices WHERE Prepared = 1 AND TimeStampCooked IS NOT NULL")
 after=$(waiting)

@@ -1,0 +1,32 @@
+# Helpers for driving the real monitor inside an X server (source this under xvfb-run).
+
+# start_monitor PROGRAM: starts the monitor in the background and waits up to 30 s for its
+# window. Sets monitor_pid and monitor_win; fails when no window appeared.
+start_monitor() {
+  "$1" &
+  monitor_pid=$!
+  monitor_win=$(timeout 30 xdotool search --sync --name "Vela Kitchen Monitor" | head -1) || true
+  if [ -z "$monitor_win" ]; then
+    echo "the monitor showed no window within 30 s"
+    kill "$monitor_pid" 2>/dev/null || true
+    return 1
+  fi
+  xdotool windowfocus --sync "$monitor_win" || true
+  xdotool key Num_Lock # bump bars send keypad digits with NumLock on
+}
+
+# close_monitor: keypad minus (Exit), then waits up to 10 s for the program to end; fails
+# when it did not close, or ended with a non-zero exit code.
+close_monitor() {
+  xdotool key KP_Subtract
+  for _ in $(seq 1 100); do
+    kill -0 "$monitor_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$monitor_pid" 2>/dev/null; then
+    echo "the monitor did not close on keypad minus"
+    kill "$monitor_pid"
+    return 1
+  fi
+  wait "$monitor_pid"
+}
