@@ -6,8 +6,8 @@
 
 #include "printing/clsPrintLabels.h"
 
+#include "RecordingPrinter.h"
 #include "platform/Printer.h"
-#include "platform/RecordingPrinter.h"
 #include "platform/Registry.h"
 
 #include <QTemporaryDir>

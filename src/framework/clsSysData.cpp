@@ -126,6 +126,15 @@ void TSysDataItem::SetValue2(const QString &text)
     SetText(*this, m_value2, text);
 }
 
+void TSysDataItem::SetValueParts(const QString &value, const QString &value2)
+{
+    if (value == m_value && value2 == m_value2)
+        return;
+    m_value = value;
+    m_value2 = value2;
+    SetModified(true);
+}
+
 bool TSysDataItem::AsBoolean()
 {
     if (m_value.isEmpty())

@@ -39,6 +39,10 @@ public:
     void SetItem(const QString &text);
     void SetValue(const QString &text);
     void SetValue2(const QString &text);
+    // Stores one text cut over Value and Value2 as given, blanks included: a blank on
+    // either side of the cut belongs to the text (a path "My Pictures" cut after "My").
+    // Marks the item modified when either part changed.
+    void SetValueParts(const QString &value, const QString &value2);
 
     // Typed views of Value. The reads that find Value empty first store a default there
     // ("0", or the time of day for AsTime) without marking the item modified, which is why

@@ -9,7 +9,7 @@
 //
 // The installed printers are the CUPS queues (through QPrinterInfo) and the PDF printers
 // named in the registry (see MachinePrinters). Tests replace the whole set through
-// SetPrinterSystem, e.g. with the RecordingPrinters of RecordingPrinter.h.
+// SetPrinterSystem, e.g. with the RecordingPrinters of tests/support/RecordingPrinter.h.
 //
 // Main (user-interface) thread only; one print job at a time. Failures throw PrinterError.
 

@@ -346,21 +346,10 @@ QString TVelaLocalSettings::LogoPath() const
 void TVelaLocalSettings::SetLogoPath(const QString &path)
 {
     TSysDataItem &item = Required(TVelaLocalItem::LogoPath);
+    // Characters 1-50 and 51-100, as every program of the suite reads them back. The parts
+    // keep their blanks: trimming them would lose a blank that falls at the cut.
     const QString text = TrimBlanks(path).left(2 * kLogoPartLength);
-    if (text.size() <= kLogoPartLength) {
-        item.SetValue(text);
-        item.SetValue2(QString());
-        return;
-    }
-    // Each part is stored trimmed: a blank on either side of the split would be lost
-    // ("My Pictures" read back as "MyPictures"), so split before the word instead.
-    qsizetype split = kLogoPartLength;
-    while (split > 1 && (IsBlank(text[split - 1]) || IsBlank(text[split])))
-        --split;
-    if (split <= 1)
-        split = kLogoPartLength;
-    item.SetValue(text.left(split));
-    item.SetValue2(text.mid(split, kLogoPartLength));
+    item.SetValueParts(text.left(kLogoPartLength), text.mid(kLogoPartLength));
 }
 
 bool TVelaLocalSettings::LogoFileExists(const QString &path)

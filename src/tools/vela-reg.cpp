@@ -36,9 +36,9 @@ const char Usage[]
       "        created. Put -- before a VALUE that begins with --.\n"
       "get     prints the value and a newline; integers in decimal.\n"
       "list    prints one line per value, NAME<TAB>TYPE<TAB>VALUE, with TYPE REG_SZ or\n"
-      "        REG_DWORD (a tab, carriage return or line feed inside a value is shown as\n"
-      "        \\t, \\r, \\n; the default value's NAME as (Default)), then one line per\n"
-      "        subkey: its name followed by a backslash.\n"
+      "        REG_DWORD (a backslash, tab, carriage return or line feed inside a name or\n"
+      "        value is shown as \\\\, \\t, \\r, \\n; the default value's NAME as (Default)),\n"
+      "        then one line per subkey: its name followed by a backslash.\n"
       "delete  removes the value NAME, or without NAME the key with all its values and subkeys.\n"
       "\n"
       "The store is the folder named by VELA_REGISTRY_DIR, else ~/.config/vela/registry.\n"
@@ -74,8 +74,11 @@ std::optional<bool> ParseBool(const QString &text)
     return std::nullopt;
 }
 
+// One line per value, and each line read back unambiguously: the backslash is escaped
+// first, so a line break (\n) and a backslash followed by n (\\n) differ.
 QString ForList(QString text)
 {
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
     text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));

@@ -20,6 +20,11 @@ struct ExitCase
     const char *line; // what stderr must say, once
 };
 
+void PrintTo(const ExitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ProgramExit : public ::testing::TestWithParam<ExitCase>
 {
 };

@@ -4,9 +4,9 @@
 
 #include "TestDatabase.h"
 
+#include "RecordingPrinter.h"
 #include "platform/Printer.h"
 #include "platform/QtPrintDevice.h"
-#include "platform/RecordingPrinter.h"
 #include "platform/Registry.h"
 
 #include <QDir>

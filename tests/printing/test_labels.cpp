@@ -6,9 +6,9 @@
 
 #include "printing/clsPrintLabels.h"
 
+#include "RecordingPrinter.h"
 #include "framework/clsEZXException.h"
 #include "platform/DbError.h"
-#include "platform/RecordingPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "printing/PrnMain.h"
 
-#include "platform/RecordingPrinter.h"
+#include "RecordingPrinter.h"
 
 #include <gtest/gtest.h>
 

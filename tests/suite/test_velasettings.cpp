@@ -326,8 +326,12 @@ TEST_F(Settings, UnknownTillIsRefusedBeforeTheCollectionIsTouched)
 TEST_F(Settings, LogoPathIsSplitOverTwoColumnsAndReadBackWhole)
 {
     const QString long120 = "C:\\" + QString(117, 'x');
-    // The 50th character is a blank: a split right there would lose it to the trimming.
-    const QString blankAtSplit = QString(46, 'a') + "\\My Pictures\\logo.bmp";
+    // Blanks at and around the cut after character 50: each must survive the round trip.
+    const QString blankAt50 = QString(46, 'a') + "\\My Pictures\\logo.bmp"; // 49 + " " + 21
+    const QString blankAt50Of100 = QString(49, 'a') + " " + QString(50, 'b');
+    const QString blankAt51Of100 = QString(50, 'a') + " " + QString(49, 'b');
+    const QString blankAt49Of96 = QString(48, 'a') + " " + QString(47, 'b');
+    const QString blanksAroundCut = QString(48, 'a') + "   " + QString(49, 'b'); // 100
     struct Case
     {
         const char *name;
@@ -342,8 +346,17 @@ TEST_F(Settings, LogoPathIsSplitOverTwoColumnsAndReadBackWhole)
         {"fifty", QString(50, 'p'), QString(50, 'p'), "", QString(50, 'p')},
         {"fifty-one", QString(50, 'p') + "q", QString(50, 'p'), "q", QString(50, 'p') + "q"},
         {"120 characters", long120, long120.left(50), long120.mid(50, 50), long120.left(100)},
-        {"blank at the split", blankAtSplit, blankAtSplit.left(48), blankAtSplit.mid(48),
-         blankAtSplit},
+        {"blank at 50", blankAt50, blankAt50.left(50), blankAt50.mid(50), blankAt50},
+        {"blank at 50 of 100", blankAt50Of100, blankAt50Of100.left(50), QString(50, 'b'),
+         blankAt50Of100},
+        {"blank at 51 of 100", blankAt51Of100, QString(50, 'a'), " " + QString(49, 'b'),
+         blankAt51Of100},
+        {"blank at 49 of 96", blankAt49Of96, blankAt49Of96.left(50), QString(46, 'b'),
+         blankAt49Of96},
+        {"blanks around the cut", blanksAroundCut, blanksAroundCut.left(50),
+         blanksAroundCut.mid(50), blanksAroundCut},
+        {"blanks at the ends go", "  " + blankAt50Of100 + " ", blankAt50Of100.left(50),
+         QString(50, 'b'), blankAt50Of100},
     };
     local.Populate(1);
     for (const Case &c : cases) {

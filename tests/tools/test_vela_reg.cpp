@@ -48,6 +48,7 @@ TEST(VelaReg, ExitCodesAndOutput)
          ""},
         {"set a value beginning with --", {"set", Vela, "Dashes", "--", "--x"}, 0, ""},
         {"set a line break", {"set", Vela, "Two", "a\nb"}, 0, ""},
+        {"set a backslash and n", {"set", Vela, "Path", "C:\\new\tx"}, 0, ""},
         {"create a subkey", {"set", Vela + "\\Sub", "", "default"}, 0, ""},
         {"get ignores case",
          {"get", "hkey_local_machine\\SOFTWARE\\zentrix\\vela", "MSDE-CONNECTIONSTRING"},
@@ -65,6 +66,7 @@ TEST(VelaReg, ExitCodesAndOutput)
          "Count\tREG_DWORD\t-12\n"
          "Dashes\tREG_SZ\t--x\n"
          "Two\tREG_SZ\ta\\nb\n"
+         "Path\tREG_SZ\tC:\\\\new\\tx\n"
          "Sub\\\n"},
         {"get a missing value", {"get", Vela, "Missing"}, 1, ""},
         {"get from a missing key", {"get", "HKLM\\Software\\Nope", "X"}, 1, ""},

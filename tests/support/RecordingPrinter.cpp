@@ -1,4 +1,4 @@
-#include "platform/RecordingPrinter.h"
+#include "RecordingPrinter.h"
 
 #include <algorithm>
 

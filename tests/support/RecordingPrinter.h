@@ -5,7 +5,7 @@
 // font faces at the device's resolution, so widths and line heights are those a printer of
 // that resolution would give. Main thread only.
 
-#include "Printer.h"
+#include "platform/Printer.h"
 
 #include <QFont>
 #include <QFontMetrics>
