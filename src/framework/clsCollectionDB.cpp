@@ -43,12 +43,23 @@ bool TCollectionDBItem::Populate(platform::SqlQuery *dataSet)
     return !m_empty;
 }
 
-bool TCollectionDBItem::PopulateFromSQL(const QStringList &lines)
+namespace {
+
+void OpenWith(platform::SqlQuery &query, const QStringList &lines, const QVariantMap &params)
 {
-    m_query.Close();
-    m_query.SQL().clear();
-    m_query.SetSQL(lines);
-    m_query.Open();
+    query.Close();
+    query.SetSQL(lines);
+    query.ClearParams();
+    for (auto p = params.cbegin(); p != params.cend(); ++p)
+        query.SetParam(p.key(), p.value());
+    query.Open();
+}
+
+} // namespace
+
+bool TCollectionDBItem::PopulateFromSQL(const QStringList &lines, const QVariantMap &params)
+{
+    OpenWith(m_query, lines, params);
     return Populate(&m_query);
 }
 
@@ -137,12 +148,9 @@ int TCollectionDB::Populate(platform::SqlQuery *dataSet)
     return Count();
 }
 
-int TCollectionDB::PopulateFromSQL(const QStringList &lines)
+int TCollectionDB::PopulateFromSQL(const QStringList &lines, const QVariantMap &params)
 {
-    m_query.Close();
-    m_query.SQL().clear();
-    m_query.SetSQL(lines);
-    m_query.Open();
+    OpenWith(m_query, lines, params);
     return Populate(&m_query);
 }
 

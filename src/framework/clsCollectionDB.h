@@ -19,6 +19,7 @@
 #include "platform/SqlQuery.h"
 
 #include <QStringList>
+#include <QVariantMap>
 
 class TCollectionDBItem : public TRootCollectionItem
 {
@@ -35,8 +36,9 @@ public:
 
     // Loads the current row of dataSet; false (and the item cleared) when there is none.
     virtual bool Populate(platform::SqlQuery *dataSet);
-    // Runs lines on AdoQuery() and loads its first row.
-    virtual bool PopulateFromSQL(const QStringList &lines);
+    // Runs lines on AdoQuery() with params bound to their ":Name"s (numbers and texts
+    // never go into the SQL text) and loads its first row.
+    virtual bool PopulateFromSQL(const QStringList &lines, const QVariantMap &params = {});
     virtual void SetAdoConnection(platform::SqlConnection *connection);
     // Runs AdoCommand() as it stands; returns the rows affected.
     virtual int Delete();
@@ -82,8 +84,9 @@ public:
     // closes dataSet (an empty one is left open) and returns the number loaded. Throws
     // EZXException without an item class or without a dataSet.
     virtual int Populate(platform::SqlQuery *dataSet);
-    // Runs lines on AdoQuery() and loads the collection from it.
-    virtual int PopulateFromSQL(const QStringList &lines);
+    // Runs lines on AdoQuery() with params bound to their ":Name"s and loads the
+    // collection from it.
+    virtual int PopulateFromSQL(const QStringList &lines, const QVariantMap &params = {});
     virtual void Clear(); // the root collection's Clear
     // Runs every item's Delete (the rows go, the items stay); returns the rows affected.
     virtual int DeleteAll();

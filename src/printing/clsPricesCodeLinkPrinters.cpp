@@ -47,7 +47,8 @@ void TPricesCodeLinkPrinters::LoadForInvoice(int invoiceNum)
          QStringLiteral("Prices ON PricesLinkPrinters.fkPricesID = Prices.Recipe JOIN"),
          QStringLiteral("Lineitem ON Lineitem.Code = Prices.Code JOIN"),
          QStringLiteral("Invoices ON Invoices.InvoiceNum = Lineitem.InvoiceNum"),
-         QStringLiteral("WHERE Invoices.InvoiceNum = ") + QString::number(invoiceNum)});
+         QStringLiteral("WHERE Invoices.InvoiceNum = :InvoiceNum")},
+        {{QStringLiteral("InvoiceNum"), invoiceNum}});
 }
 
 TPricesCodeLinkPrintersItem *TPricesCodeLinkPrinters::FindByCode(const QString &code,

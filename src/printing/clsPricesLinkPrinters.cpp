@@ -39,8 +39,9 @@ int TPricesLinkPrintersItem::Update()
     } else {
         cmd.SetCommandText(
             QStringLiteral("UPDATE PricesLinkPrinters SET fkPricesID = :fkPricesID, "
-                           "fkPrintersID = :fkPrintersID WHERE PricesLinkPrintersID = ")
-            + QString::number(m_pricesLinkPrintersID));
+                           "fkPrintersID = :fkPrintersID WHERE PricesLinkPrintersID = "
+                           ":PricesLinkPrintersID"));
+        cmd.SetParam(QStringLiteral("PricesLinkPrintersID"), m_pricesLinkPrintersID);
     }
     cmd.SetParam(QStringLiteral("fkPricesID"), m_fkPricesID);
     cmd.SetParam(QStringLiteral("fkPrintersID"), m_fkPrintersID);
@@ -58,8 +59,9 @@ int TPricesLinkPrintersItem::Delete()
                            "TPricesLinkPrintersID.PricesLinkPrintersID has not been set"),
             QStringLiteral("TPricesLinkPrintersItem.Delete"));
     AdoCommand().SetCommandText(
-        QStringLiteral("DELETE FROM PricesLinkPrinters WHERE PricesLinkPrintersID = ")
-        + QString::number(m_pricesLinkPrintersID));
+        QStringLiteral("DELETE FROM PricesLinkPrinters WHERE PricesLinkPrintersID = "
+                       ":PricesLinkPrintersID"));
+    AdoCommand().SetParam(QStringLiteral("PricesLinkPrintersID"), m_pricesLinkPrintersID);
     return TCollectionDBItem::Delete();
 }
 
@@ -85,11 +87,14 @@ TPricesLinkPrinters::TPricesLinkPrinters(TItemClass itemClass)
     : TCollectionDB(itemClass)
 { }
 
-void TPricesLinkPrinters::PopulateWhenRows(const QStringList &lines)
+void TPricesLinkPrinters::PopulateWhenRows(const QStringList &lines, const QVariantMap &params)
 {
     platform::SqlQuery &query = AdoQuery();
     query.Close();
     query.SetSQL(lines);
+    query.ClearParams();
+    for (auto p = params.cbegin(); p != params.cend(); ++p)
+        query.SetParam(p.key(), p.value());
     query.Open();
     if (!query.IsEmpty())
         Populate(&query);
@@ -108,7 +113,8 @@ void TPricesLinkPrinters::LoadForInvoice(int invoiceNum)
          QStringLiteral("Prices ON PricesLinkPrinters.fkPricesID = Prices.Recipe JOIN"),
          QStringLiteral("Lineitem ON Lineitem.Code = Prices.Code JOIN"),
          QStringLiteral("Invoices ON Invoices.InvoiceNum = Lineitem.InvoiceNum"),
-         QStringLiteral("WHERE Invoices.InvoiceNum = ") + QString::number(invoiceNum)});
+         QStringLiteral("WHERE Invoices.InvoiceNum = :InvoiceNum")},
+        {{QStringLiteral("InvoiceNum"), invoiceNum}});
 }
 
 int TPricesLinkPrinters::Locate(int pricesID, int printersID) const

@@ -60,5 +60,5 @@ public:
 
 protected:
     // Runs lines on AdoQuery() and loads the collection only when rows came back.
-    void PopulateWhenRows(const QStringList &lines);
+    void PopulateWhenRows(const QStringList &lines, const QVariantMap &params = {});
 };

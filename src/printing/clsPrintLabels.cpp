@@ -105,7 +105,7 @@ QString SameSize(const char *a, const char *b)
 
 } // namespace
 
-QString InvoiceLabelsSQL(int invoiceNum)
+QString InvoiceLabelsSQL()
 {
     // Sized products share their Code, one price record per size: matching the Code alone
     // would give a sized line one row (and one label) per size. The ORDER BY keeps extras
@@ -114,8 +114,7 @@ QString InvoiceLabelsSQL(int invoiceNum)
                           "Catmenu.Description FROM Prices JOIN LineItem ON LineItem.Code = "
                           "Prices.Code JOIN CatMenu ON Prices.CatMenuCode = CatMenu.CatMenuCode "
                           "JOIN PricesLinkPrinters ON Prices.Recipe = "
-                          "PricesLinkPrinters.fkPricesID WHERE LineItem.InvoiceNum = ")
-        + QString::number(invoiceNum) + QStringLiteral(" ")
+                          "PricesLinkPrinters.fkPricesID WHERE LineItem.InvoiceNum = :InvoiceNum ")
         + QStringLiteral("AND LabelDesc IS NOT NULL ") + QStringLiteral("AND LabelDesc <> '' ")
         + QStringLiteral("AND (") + SameSize("LineItem", "Prices")
         + QStringLiteral(" OR NOT EXISTS (SELECT NULL FROM Prices SizePrices "
@@ -168,7 +167,8 @@ void PrintInvoiceLabels(platform::SqlConnection &connection, const TLabelSetting
     // A query of its own: the shared runner's query may hold another caller's rows.
     platform::SqlQuery query(&connection);
     query.SetCursorLocation(platform::CursorLocation::Client);
-    query.SetSQL(InvoiceLabelsSQL(invoiceNum));
+    query.SetSQL(InvoiceLabelsSQL());
+    query.SetParam(QStringLiteral("InvoiceNum"), invoiceNum);
     query.Open();
     if (query.IsEmpty())
         return;

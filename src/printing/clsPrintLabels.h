@@ -76,8 +76,9 @@ inline constexpr int kLabelWidthDots = 320;
 // The statement that reads an invoice's labelled line items: one row per line item whose
 // price record has a label title and at least one printer link, in line order. A sized
 // product's line matches the price record of its own size; when none of the product's
-// records has that size, every record of the code takes part.
-QString InvoiceLabelsSQL(int invoiceNum);
+// records has that size, every record of the code takes part. The invoice number is the
+// parameter ":InvoiceNum", so one prepared statement serves every invoice.
+QString InvoiceLabelsSQL();
 
 // Folds the rows of InvoiceLabelsSQL (from the first to the last) into products: a row of
 // category "EXTRA" or "NONE" (letter case and surrounding blanks ignored) is an extra of the

@@ -66,14 +66,13 @@ int TTillsLinkPrintersItem::Update()
             ":PrintKitchenTotals) SELECT :IDField = @@Identity"));
         cmd.SetOutput(QStringLiteral("IDField"));
     } else {
-        cmd.SetCommandText(
-            QStringLiteral(
-                "UPDATE TillsLinkPrinters SET Copies       = :Copies,Device       = :Device,"
-                "DirectToPort = :DirectToPort,fkPrintersID = :fkPrintersID,"
-                "fkTillsID    = :fkTillsID,ReportFileName = :ReportFileName, "
-                "PrintLinePrices = :PrintLinePrices, PrintKitchenTotals = :PrintKitchenTotals "
-                "WHERE TillsLinkPrintersID = ")
-            + QString::number(m_tillsLinkPrintersID));
+        cmd.SetCommandText(QStringLiteral(
+            "UPDATE TillsLinkPrinters SET Copies       = :Copies,Device       = :Device,"
+            "DirectToPort = :DirectToPort,fkPrintersID = :fkPrintersID,"
+            "fkTillsID    = :fkTillsID,ReportFileName = :ReportFileName, "
+            "PrintLinePrices = :PrintLinePrices, PrintKitchenTotals = :PrintKitchenTotals "
+            "WHERE TillsLinkPrintersID = :TillsLinkPrintersID"));
+        cmd.SetParam(QStringLiteral("TillsLinkPrintersID"), m_tillsLinkPrintersID);
     }
     cmd.SetParam(QStringLiteral("Copies"), m_copies);
     cmd.SetParam(QStringLiteral("Device"), printertext::Stored(m_device));
@@ -95,8 +94,9 @@ int TTillsLinkPrintersItem::Delete()
     int rows = 0;
     if (m_tillsLinkPrintersID >= 1) {
         AdoCommand().SetCommandText(
-            QStringLiteral("DELETE FROM TillsLinkPrinters WHERE TillsLinkPrintersID = ")
-            + QString::number(m_tillsLinkPrintersID));
+            QStringLiteral("DELETE FROM TillsLinkPrinters WHERE TillsLinkPrintersID = "
+                           ":TillsLinkPrintersID"));
+        AdoCommand().SetParam(QStringLiteral("TillsLinkPrintersID"), m_tillsLinkPrintersID);
         rows = TCollectionDBItem::Delete();
     }
     delete this;
@@ -170,8 +170,9 @@ void TTillsLinkPrinters::LoadForTill(int tillID)
     query.Close();
     query.SetSQL(QStringList {
         QStringLiteral("SELECT TillsLinkPrinters.* FROM TillsLinkPrinters JOIN Tills ON"),
-        QStringLiteral("fkTillsID = TillsID"),
-        QStringLiteral("WHERE Tills.TillID = ") + QString::number(tillID)});
+        QStringLiteral("fkTillsID = TillsID"), QStringLiteral("WHERE Tills.TillID = :TillID")});
+    query.ClearParams();
+    query.SetParam(QStringLiteral("TillID"), tillID);
     query.Open();
     Populate(&query);
 }
@@ -187,8 +188,8 @@ int TTillsLinkPrinters::IndexOfPrinter(int printersID) const
 int TTillsLinkPrinters::DeletePrinterLinks(int printersID)
 {
     AdoCommand().SetCommandText(
-        QStringLiteral("DELETE FROM TillsLinkPrinters WHERE fkPrintersID = ")
-        + QString::number(printersID));
+        QStringLiteral("DELETE FROM TillsLinkPrinters WHERE fkPrintersID = :fkPrintersID"));
+    AdoCommand().SetParam(QStringLiteral("fkPrintersID"), printersID);
     return ExecuteCommand();
 }
 

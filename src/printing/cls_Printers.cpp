@@ -75,8 +75,8 @@ bool T_PrintersItem::Populate(platform::SqlQuery *dataSet)
 void T_PrintersItem::LoadByID(int printersID)
 {
     SetEmpty(true);
-    PopulateFromSQL({QStringLiteral("SELECT * FROM Printers WHERE PrintersID = ")
-                     + QString::number(printersID)});
+    PopulateFromSQL({QStringLiteral("SELECT * FROM Printers WHERE PrintersID = :PrintersID")},
+                    {{QStringLiteral("PrintersID"), printersID}});
 }
 
 int T_PrintersItem::Update()
@@ -92,14 +92,13 @@ int T_PrintersItem::Update()
             ":PrintLateVoucher, :ExtendedProductionSlip) SELECT :IDField = @@Identity"));
         cmd.SetOutput(QStringLiteral("IDField"));
     } else {
-        cmd.SetCommandText(
-            QStringLiteral(
-                "UPDATE Printers SET Category     = :Category,FooterHeight = :FooterHeight,"
-                "Model        = :Model,Name         = :Name,PageLength   = :PageLength,"
-                "PageWidth    = :PageWidth,PrintLateVoucher = :PrintLateVoucher,"
-                "Type         = :Type, ExtendedProductionSlip = :ExtendedProductionSlip "
-                "WHERE PrintersID = ")
-            + QString::number(m_printersID));
+        cmd.SetCommandText(QStringLiteral(
+            "UPDATE Printers SET Category     = :Category,FooterHeight = :FooterHeight,"
+            "Model        = :Model,Name         = :Name,PageLength   = :PageLength,"
+            "PageWidth    = :PageWidth,PrintLateVoucher = :PrintLateVoucher,"
+            "Type         = :Type, ExtendedProductionSlip = :ExtendedProductionSlip "
+            "WHERE PrintersID = :PrintersID"));
+        cmd.SetParam(QStringLiteral("PrintersID"), m_printersID);
     }
     cmd.SetParam(QStringLiteral("Category"), int(m_category));
     cmd.SetParam(QStringLiteral("FooterHeight"), m_footerHeight);
@@ -118,8 +117,9 @@ int T_PrintersItem::Update()
 
 int T_PrintersItem::Delete()
 {
-    AdoCommand().SetCommandText(QStringLiteral("DELETE FROM PRINTERS WHERE PrintersID = ")
-                                + QString::number(m_printersID));
+    AdoCommand().SetCommandText(
+        QStringLiteral("DELETE FROM PRINTERS WHERE PrintersID = :PrintersID"));
+    AdoCommand().SetParam(QStringLiteral("PrintersID"), m_printersID);
     return TCollectionDBItem::Delete();
 }
 

@@ -49,8 +49,8 @@ bool TTillsItem::Populate(platform::SqlQuery *dataSet)
 
 bool TTillsItem::LoadByTillID(int tillID)
 {
-    return PopulateFromSQL(
-        {QStringLiteral("SELECT * FROM Tills WHERE TillID = ") + QString::number(tillID)});
+    return PopulateFromSQL({QStringLiteral("SELECT * FROM Tills WHERE TillID = :TillID")},
+                           {{QStringLiteral("TillID"), tillID}});
 }
 
 void TTillsItem::SetText(QString &field, const QString &value)

@@ -63,6 +63,6 @@ const ExitCase kExitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AtStart, ProgramExit, ::testing::ValuesIn(kExitCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tpi) { return std::string(tpi.param.name); });
 
 } // namespace
