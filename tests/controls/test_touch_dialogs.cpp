@@ -348,11 +348,6 @@ TEST(NumberPad, ButtonsFillTheGridAndZeroWidensWithoutThePoint)
 
 // ---- The password and text dialogs ----
 
-struct PasswordRun
-{
-    std::function<void(TfrmPassword &)> drive; // keys and clicks on the shown window
-};
-
 // Runs Execute; the scripted responder shows the real window, lets drive type into it
 // and answers with the result the window closed with (none while it stays open).
 bool RunPassword(TfrmPassword &frm, const QString &required,
@@ -362,6 +357,7 @@ bool RunPassword(TfrmPassword &frm, const QString &required,
     dialogs.SetHandler([&](const platform::DialogRequest &r) -> platform::DialogAnswer {
         EXPECT_EQ(r.Kind, "Password");
         EXPECT_EQ(r.Caption, "Controlled Access");
+        EXPECT_EQ(r.Text, "To Assign This Invoice") << "the prompt, never what is typed";
         auto *window = qobject_cast<TfrmPassword *>(r.Window.data());
         EXPECT_EQ(window, &frm);
         frm.show();
