@@ -123,11 +123,10 @@ INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID)
     SELECT Recipe, 2 FROM Prices WHERE CatMenuCode = 4 ORDER BY Recipe;
 
 -- Staff. GYColour is a TColor (0x00BBGGRR). Passwords are upper case, as the
--- entry dialogs upper-case what is typed.
+-- entry dialogs upper-case what is typed. Ben Carter (6) has left: inactive.
 INSERT INTO EmpCat (Category, Descriptn) VALUES
     ('MGR', 'Manager'),
-    ('COOK', 'Cook'),
-    ('WAIT', 'Waiter');
+    ('STAFF', 'Kitchen and floor staff');
 
 INSERT INTO Employee (EmpNum, Category, Active, FirstName, Lastname, Street, Suburb, PostCode, Telephone,
                       [Password], InvoicePassword, DatePasswordChanged, DateInvoicePasswordChanged,
@@ -135,28 +134,34 @@ INSERT INTO Employee (EmpNum, Category, Active, FirstName, Lastname, Street, Sub
     ('1', 'MGR', 1, 'Maria', 'Lopez', '12 High Street', 'Centre', '1001', '555-0101',
      'ABC', 'ABC1', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'),
      '2021-03-01 00:00:00.000', '1899-12-30 00:00:00.000', '1899-12-30 00:00:00.000', 0, 0, 22.50, 0, 8388736),
-    ('2', 'COOK', 1, 'Tom', 'Baker', '4 Mill Lane', 'Northside', '1002', '555-0102',
+    ('2', 'STAFF', 1, 'Tom', 'Baker', '4 Mill Lane', 'Northside', '1002', '555-0102',
      'DEF', 'DEF1', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'),
      '2022-06-15 00:00:00.000', '1899-12-30 00:00:00.000', '1899-12-30 00:00:00.000', 0, 0, 16.00, 0, 255),
-    ('3', 'COOK', 1, 'Aiko', 'Tanaka', '9 River Road', 'Eastbank', '1003', '555-0103',
+    ('3', 'STAFF', 1, 'Aiko', 'Tanaka', '9 River Road', 'Eastbank', '1003', '555-0103',
      'GHI', 'GHI1', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'),
      '2023-01-09 00:00:00.000', '1899-12-30 00:00:00.000', '1899-12-30 00:00:00.000', 0, 0, 15.50, 0, 32768),
-    ('4', 'WAIT', 1, 'Sam', 'Okafor', '27 Park Avenue', 'Westend', '1004', '555-0104',
+    ('4', 'STAFF', 1, 'Sam', 'Okafor', '27 Park Avenue', 'Westend', '1004', '555-0104',
      'JKL', 'JKL1', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'),
      '2023-09-20 00:00:00.000', '1899-12-30 00:00:00.000', '1899-12-30 00:00:00.000', 0, 1, 12.00, 0, 16711680),
-    ('5', 'WAIT', 1, 'Lena', 'Novak', '3 Station Close', 'Southgate', '1005', '555-0105',
+    ('5', 'STAFF', 1, 'Lena', 'Novak', '3 Station Close', 'Southgate', '1005', '555-0105',
      'MNO', 'MNO1', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'),
-     '2024-02-01 00:00:00.000', '1899-12-30 00:00:00.000', '1899-12-30 00:00:00.000', 1, 1, 12.00, 0.35, 33023);
+     '2024-02-01 00:00:00.000', '1899-12-30 00:00:00.000', '1899-12-30 00:00:00.000', 1, 1, 12.00, 0.35, 33023),
+    ('6', 'STAFF', 0, 'Ben', 'Carter', '8 Quay Street', 'Harbour', '1006', '555-0106',
+     'PQR', 'PQR1', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'),
+     '2022-11-07 00:00:00.000', '1899-12-30 00:00:00.000', '1899-12-30 00:00:00.000', 0, 0, 14.00, 0, 8421504);
 
 INSERT INTO Permiss (EmpCat, AccessCode) VALUES
     ('MGR', 'GL020'),
     ('MGR', 'CA150'),
-    ('MGR', 'CL010');
+    ('MGR', 'CL010'),
+    ('MGR', 'AT020'),
+    ('STAFF', 'AT020');
 
 INSERT INTO ActCodes (ActCode, Descriptn, ForceLog, TempFlag, LogThis, ReqPermiss, LockedOut) VALUES
     ('GL020', 'Change settings', 0, 0, 1, 1, 0),
     ('CA150', 'Change cash-up options', 0, 0, 1, 1, 0),
-    ('CL010', 'Change clock times', 0, 0, 1, 1, 0);
+    ('CL010', 'Change clock times', 0, 0, 1, 1, 0),
+    ('AT020', 'Take an order', 0, 0, 0, 1, 0);
 
 -- Departments. TillsLinkDepartments.fkTillsID is the till number.
 INSERT INTO Departments (Code, Description) VALUES

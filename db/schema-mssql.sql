@@ -272,8 +272,9 @@ CREATE TABLE dbo.Attend (
     DeliveryWages money NULL DEFAULT 0,
     OnDelivery    bit NOT NULL DEFAULT 0
 );
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Attend_EmpNum' AND object_id = OBJECT_ID('dbo.Attend'))
-CREATE INDEX IX_Attend_EmpNum ON dbo.Attend(EmpNum);
+-- The attendance load asks for an employee's latest clock-in of the business day.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Attend_EmpNum_InDateTime' AND object_id = OBJECT_ID('dbo.Attend'))
+CREATE INDEX IX_Attend_EmpNum_InDateTime ON dbo.Attend(EmpNum, InDateTime);
 
 IF OBJECT_ID('dbo.ActCodes','U') IS NULL
 CREATE TABLE dbo.ActCodes (

@@ -253,7 +253,8 @@ CREATE TABLE IF NOT EXISTS Attend (
     DeliveryWages REAL DEFAULT 0,
     OnDelivery    INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS IX_Attend_EmpNum ON Attend(EmpNum);
+-- The attendance load asks for an employee's latest clock-in of the business day.
+CREATE INDEX IF NOT EXISTS IX_Attend_EmpNum_InDateTime ON Attend(EmpNum, InDateTime);
 
 CREATE TABLE IF NOT EXISTS ActCodes (
     ActCode    TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,

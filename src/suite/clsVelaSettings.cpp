@@ -5,6 +5,8 @@
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"
 
+#include "controls/FPosForm.h"
+
 #include <QFileInfo>
 
 TVelaSettings *VelaSettings = nullptr;
@@ -395,9 +397,26 @@ TVelaSettings::TVelaSettings()
     , m_local(std::make_unique<TVelaLocalSettings>())
     , m_menuUpdate(std::make_unique<TVelaMenuUpdateSettings>())
     , m_printers(std::make_unique<T_Printers>())
-{ }
+{
+    // Touch dialogs are centred on the till's "INV MONITOR" while the shared settings exist.
+    SetPosFormMonitor([]() -> std::optional<int> {
+        if (!VelaSettings)
+            return std::nullopt;
+        TSysDataItem *item = VelaSettings->Local().Setting(TVelaLocalItem::InvMonitor);
+        if (!item)
+            return std::nullopt;
+        try {
+            return item->AsInteger();
+        } catch (const std::exception &) {
+            return std::nullopt; // not a number: the dialog stays where it was placed
+        }
+    });
+}
 
-TVelaSettings::~TVelaSettings() = default;
+TVelaSettings::~TVelaSettings()
+{
+    SetPosFormMonitor(nullptr);
+}
 
 void TVelaSettings::SetConnection(platform::SqlConnection *connection)
 {

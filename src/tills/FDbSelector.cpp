@@ -2,6 +2,7 @@
 
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
+#include "framework/modWaitCursor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,15 +17,6 @@ namespace {
 
 const char *const kNavButtons[]
     = {"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel"};
-
-// Hourglass for the life of the object.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -129,7 +121,7 @@ bool TfrmDbSelector::DoRefresh()
     try {
         if (QryStrings.isEmpty())
             throw EZXException(QStringLiteral("TfrmDbSelector.QryStrings has not been set"));
-        WaitCursor wait;
+        TWaitCursor wait;
         grid->setUpdatesEnabled(false);
         const int remembered = qry.Active() ? qry.Position() : -1;
         bool found = false;
