@@ -106,6 +106,25 @@ TEST(TchButton, EnterClicksTheDefaultEscapeTheCancelButton)
     EXPECT_EQ(okClicks, 1) << "a disabled default button does nothing";
 }
 
+TEST(TchButton, TheCaptionsAcceleratorClicksIt)
+{
+    TfrmPosForm form;
+    auto *close = new TTchButton(form.pnlBottom);
+    close->SetCaption(QStringLiteral("&Close"));
+    int clicks = 0;
+    close->OnClick = [&] {
+        ++clicks;
+    };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+    close->setEnabled(false);
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(TchButton, ModalResultClosesTheDialogAfterTheHandler)
 {
     TfrmPosForm form;

@@ -6,6 +6,8 @@
 
 #include "suite/clsVelaSettings.h"
 
+#include "controls/FPosForm.h"
+
 #include "framework/clsEZXException.h"
 
 #include "platform/DialogSeam.h"
@@ -633,6 +635,35 @@ TEST_F(Settings, BundleSharesItsConnectionAndClearingForgetsTheReferences)
     EXPECT_EQ(settings.Local().TillPrinters().Count(), 0);
     EXPECT_THROW(settings.Global().BusBranch(), EZXException);
     EXPECT_THROW(settings.Local().FormLook(), EZXException);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Settings, TouchDialogsAreCentredOnTheTillsInvMonitorWhileTheSettingsExist)
+{
+    db.Exec("INSERT INTO SysData (Class, Item, Value) VALUES ('1', 'INV MONITOR', '5')");
+    {
+        TVelaSettings settings;
+        settings.SetConnection(&db.Connection());
+        settings.Local().Populate(1);
+        VelaSettings = &settings;
+        TfrmPosForm form;
+        form.show(); // there is no sixth monitor here
+        ASSERT_EQ(dialogs.Requests().size(), 1);
+        EXPECT_EQ(dialogs.Last().Text, "Invalid monitor");
+        form.hide();
+        VelaSettings = nullptr;
+        form.show();
+        EXPECT_EQ(dialogs.Requests().size(), 1) << "no settings: left where it was placed";
+        form.hide();
+        VelaSettings = &settings;
+    }
+    VelaSettings = nullptr;
+    TfrmPosForm after;
+    after.show();
+    EXPECT_EQ(dialogs.Requests().size(), 1) << "the settings are gone";
 }
 
 } // namespace
