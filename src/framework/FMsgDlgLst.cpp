@@ -2,6 +2,8 @@
 
 #include "modFormUtils.h"
 
+#include "platform/ConnectionString.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -146,7 +148,7 @@ TfrmMsgDlgLst::TfrmMsgDlgLst(QWidget *parent)
 
 void TfrmMsgDlgLst::Append(const QString &text, bool bold, bool red)
 {
-    const QString broken = platform::CarriageReturnsToLineFeeds(text);
+    const QString broken = platform::CarriageReturnsToLineFeeds(platform::HidePasswords(text));
     for (const QString &part : broken.split(QChar('\n'))) {
         QTextCursor cursor(re->document());
         cursor.movePosition(QTextCursor::End);

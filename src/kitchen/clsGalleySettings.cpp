@@ -42,10 +42,9 @@ int ReadNumber(TmoxAppInfo &appInfo, const QString &name, int defaultValue, int 
     return int(std::clamp<qint64>(*n, low, high));
 }
 
-void ReadColour(TmoxAppInfo &appInfo, const QString &name, TColor &colour)
+TColor ReadColour(TmoxAppInfo &appInfo, const QString &name, TColor defaultValue)
 {
-    if (const std::optional<TColor> c = ColourFromStored(appInfo.ReadString(name)))
-        colour = *c;
+    return ColourFromStored(appInfo.ReadString(name)).value_or(defaultValue);
 }
 
 } // namespace
@@ -128,12 +127,12 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
     LimitToReportGroup = appInfo.ReadBool(kLimitToReportGroup);
     ReportGroup = ReadNumber(appInfo, kReportGroup, -1, std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max());
-    ReadColour(appInfo, kSelectColour, SelectColour);
-    ReadColour(appInfo, kWaitingBackground, WaitingBackground);
-    ReadColour(appInfo, kWaitingFont, WaitingFont);
-    ReadColour(appInfo, kCompletedSelectColour, CompletedSelectColour);
-    ReadColour(appInfo, kCompletedBackground, CompletedBackground);
-    ReadColour(appInfo, kCompletedFont, CompletedFont);
+    SelectColour = ReadColour(appInfo, kSelectColour, defaults.SelectColour);
+    WaitingBackground = ReadColour(appInfo, kWaitingBackground, defaults.WaitingBackground);
+    WaitingFont = ReadColour(appInfo, kWaitingFont, defaults.WaitingFont);
+    CompletedSelectColour = ReadColour(appInfo, kCompletedSelectColour, defaults.CompletedSelectColour);
+    CompletedBackground = ReadColour(appInfo, kCompletedBackground, defaults.CompletedBackground);
+    CompletedFont = ReadColour(appInfo, kCompletedFont, defaults.CompletedFont);
 }
 
 TGalleySettings TGalleySettings::Read(TmoxAppInfo &appInfo)

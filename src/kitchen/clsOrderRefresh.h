@@ -30,12 +30,13 @@ struct TRefreshSettings
     QStringList TillFilterIDs; // till numbers as stored; "0" first = unassigned orders
     bool PrinterFilterEnabled = false;
     QList<int> PrinterFilterIDs; // in the order they are tried
-    TColor WaitingText = clBlack;
-    TColor WaitingBack = clWhite;
-    TColor CompletedText = clBlack;
-    TColor CompletedBack = clWhite;
-    TColor WaitingSelected = clYellow;
-    TColor CompletedSelected = clYellow;
+    // The readable defaults of the monitor settings (TGalleySettings).
+    TColor WaitingText = clYellow;
+    TColor WaitingBack = clBlack;
+    TColor CompletedText = clWhite;
+    TColor CompletedBack = clGreen;
+    TColor WaitingSelected = clNavy;
+    TColor CompletedSelected = clNavy;
     int FontSize = 12;
 };
 
