@@ -170,9 +170,6 @@ struct Monitor
             if (!con.Connected())
                 throw std::runtime_error("The database connection is closed.");
         };
-        refresh.ProcessEvents = [] {
-            QCoreApplication::processEvents();
-        };
         orders.DisplayFrom(-1);
         RunEventLoopOnce();
     }

@@ -49,7 +49,7 @@ void TdmVela::SetConnected(bool /*value: always called with true; does the same 
         ErrorDlg(QStringLiteral("Connect to the vela MSDE") + QStringLiteral("\r")
                  + QStringLiteral("Reason: ") + platform::HidePasswords(ExceptionMessage(e))
                  + QStringLiteral("\r") + QStringLiteral("Connection String: ")
-                 + platform::HidePasswords(con.ConnectionString())
-                 + QStringLiteral("\r\r") + QStringLiteral("Raised In: TdmMain.SetConnected"));
+                 + platform::HidePasswords(con.ConnectionString()) + QStringLiteral("\r\r")
+                 + QStringLiteral("Raised In: TdmMain.SetConnected"));
     }
 }

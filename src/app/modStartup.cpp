@@ -65,7 +65,8 @@ TStartupResult RunStartup()
     result.Summary
         = QStringLiteral("Vela Kitchen Monitor: connected (%1), this computer %2 is till %3, "
                          "monitor settings of till %3 present.")
-              .arg(platform::HidePasswords(dmVela->con.ConnectionString()), computer.toUpper(), till);
+              .arg(platform::HidePasswords(dmVela->con.ConnectionString()), computer.toUpper(),
+                   till);
     return result;
 }
 

@@ -57,6 +57,9 @@ struct TGalleySettings
     bool EnableSizes = false; // stored only: item lines always show sizes
     bool DisplayInvoiceNo = false; // order headers show the invoice number, else the order number
     bool AutoExpand = false; // every order drawn expanded (read at start)
+    // Beyond the original: database problems of a poll in a red band across the window,
+    // which clears itself, instead of message boxes.
+    bool ProblemBanner = false;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy

@@ -404,8 +404,8 @@ bool Registry::MakeOwnerOnlyFolder(const QString &folder)
         return true;
     if (!QDir().mkpath(folder))
         return false;
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                             | QFileDevice::ExeOwner);
+    return QFile::setPermissions(
+        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Runs edit on a fresh copy of the root's keys while holding the file's lock, and saves the

@@ -62,6 +62,7 @@ protected:
         windows = CreateKitchenWindows(2);
         Main().show();
         QCoreApplication::processEvents();
+        ASSERT_TRUE(Main().WaitForPoll()); // the first poll's answer
         Main().gridOrders()->setFocus();
         QApplication::setActiveWindow(&Main());
     }
@@ -148,10 +149,12 @@ TEST_F(KitchenWindows, SettingsOkReachesTheRegistryAndTheNextLayoutAndRefresh)
 
     // The next full refresh holds only till 2's orders, and so does the next poll.
     QTest::keyClick(Main().gridOrders(), Qt::Key_F5);
+    ASSERT_TRUE(Main().WaitForPoll());
     EXPECT_EQ(Held(), (std::vector<std::pair<int, int>> {{1002, 2}}));
     Order(1003, 1);
     Order(1004, 2);
     Main().timerDisplayOrdersTimer();
+    ASSERT_TRUE(Main().WaitForPoll());
     EXPECT_EQ(Held(), (std::vector<std::pair<int, int>> {{1002, 2}, {1004, 2}}));
     EXPECT_EQ(dialogs.Requests().size(), 1);
 }
@@ -162,10 +165,15 @@ TEST_F(KitchenWindows, ClosedConnectionIsReopenedFromTheStoredStringAtTheNextPol
     Start();
     dmVela->con.Close();
     Order(1002, 2);
+    // The poll reads on its own connection; Done reopens the window's from the stored
+    // string before it writes.
     Main().timerDisplayOrdersTimer();
-    EXPECT_TRUE(dmVela->con.Connected());
-    EXPECT_TRUE(dialogs.Requests().isEmpty());
+    ASSERT_TRUE(Main().WaitForPoll());
     EXPECT_EQ(Held(), (std::vector<std::pair<int, int>> {{1001, 2}, {1002, 2}}));
+    QTest::keyClick(Main().gridOrders(), Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_TRUE(dmVela->con.Connected());
+    EXPECT_EQ(db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 1001").toInt(), 1);
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
     EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kVelaKey, "Msde-Failed"),
               std::optional<bool>(false));
 }
