@@ -232,3 +232,33 @@ TEST_F(KitchenLabels, DoneWithAutoPrintPrintsThePdfAndWritesPrepared)
 }
 
 } // namespace
+
+namespace {
+
+// A fresh install (no colour stored) and a colour that does not convert: the orders are
+// drawn readable, yellow on black, the selection navy; a stored black is used as stored.
+TEST_F(KitchenWindows, FreshRegistryAndGarbageColourDrawReadableCells)
+{
+    ASSERT_TRUE(reg.WriteString(RegistryRoot::LocalMachine, kGalleyKey, "WaitingFont", "yelow"));
+    ASSERT_TRUE(reg.WriteString(RegistryRoot::LocalMachine, kGalleyKey, "CompletedFont", "0"));
+    Order(1001, 2);
+    Order(1002, 2);
+    Start();
+    const TStringAlignGrid &grid = *Main().gridOrders()->Grid();
+    const TDisplayInvoice *selected = Main().OrderManager().Displayed().ItemAt(0);
+    const TDisplayInvoice *other = Main().OrderManager().Displayed().ItemAt(1);
+    ASSERT_NE(other, nullptr);
+    const TGridCoord s = selected->Position();
+    const TGridCoord o = other->Position();
+    // Headers are drawn reversed: the text colour as background.
+    EXPECT_EQ(grid.CellColor(o.Col, o.Row), clYellow);
+    EXPECT_EQ(grid.CellFont(o.Col, o.Row).Color, clBlack);
+    // The selected (first, expanded) order's status line: yellow on navy.
+    EXPECT_EQ(grid.CellColor(s.Col, s.Row + 1), clNavy);
+    EXPECT_EQ(grid.CellFont(s.Col, s.Row + 1).Color, clYellow);
+    EXPECT_EQ(other->BackColour(), clBlack);
+    EXPECT_EQ(other->CTextColour(), clBlack); // stored black stays black
+    EXPECT_EQ(other->CBackColour(), clGreen);
+}
+
+} // namespace

@@ -22,6 +22,11 @@
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <set>
 
@@ -74,6 +79,13 @@ protected:
         Window->OpenPollConnection = [this](platform::SqlConnection &connection) {
             while (OpenStalls)
                 QThread::msleep(5);
+            if (const int port = SilentServerPort) {
+                // Through the ODBC/FreeTDS path to a server that never answers.
+                connection.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=vela;Password=x;"
+                                               "Initial Catalog=Vela;Data Source=127.0.0.1,%1;")
+                                    .arg(port));
+                return;
+            }
             if (ReconnectFails)
                 throw platform::DbError(QStringLiteral("server unreachable"));
             connection.Open(Db.ConnectionString());
@@ -187,6 +199,7 @@ protected:
     // While set, opening the poll's connection waits until it is cleared (a database that
     // does not answer).
     std::atomic<bool> OpenStalls {false};
+    std::atomic<int> SilentServerPort {0}; // set: the poll's connection goes there
     bool RollbackJournal = false; // the poll's connection in rollback-journal mode
     int Sounds = 0;
     std::unique_ptr<TfrmMain> Window;
@@ -566,6 +579,70 @@ TEST_F(MonitorBehaviour, TwentyOutagesLoseNoOrderAndDoubleNone)
     EXPECT_EQ(HeldNumbers(), expected);
     EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
     EXPECT_LT(elapsed.elapsed(), 60000);
+}
+
+} // namespace
+
+namespace {
+
+// A listener that accepts connections (in the kernel's backlog) and never answers.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || listen(m_fd, 8) != 0
+            || getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// The poll's reconnect reaches a server through ODBC/FreeTDS that accepts and never
+// replies: keys pressed meanwhile are handled before the poll ends, which then reports the
+// connection once; the next poll with the database back brings the new order.
+TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
+{
+    Order(101);
+    Order(102);
+    Start();
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    SilentServerPort = server.Port();
+    Window->ReopenPollConnection();
+    Window->timerDisplayOrdersTimer();
+    ASSERT_TRUE(Window->PollPending());
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_TRUE(Window->PollPending()); // handled while the login waits
+    EXPECT_EQ(Prepared(101), 1);
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102}));
+
+    ASSERT_TRUE(Window->WaitForPoll(30000));
+    EXPECT_EQ(MessageTexts(), QStringList({kConnectionLost}));
+    SilentServerPort = 0;
+    Order(103);
+    Dialogs.Clear();
+    Poll();
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102, 103}));
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
 }
 
 } // namespace
