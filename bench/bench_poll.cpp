@@ -1,8 +1,9 @@
-// The working monitor's poll, as the main window runs it (RefreshInvoices(false), then
-// CheckOverrungInvoices, through TOrderRefresh), with the order grid painted by its view on
-// the offscreen platform. The file holds 50,000 invoices of history (older than the three
-// hours the monitor looks at, each with its line items) and 600 live orders of the last two
-// hours with 2 to 5 kitchen lines each (every third order also has a bar line).
+// The working monitor's poll, as the main window runs it (the orders, then the overrung
+// check, read by TOrderPoller and applied by TOrderRefresh; here both on the calling thread), with
+// the order grid painted by its view on the offscreen platform. The file holds 50,000 invoices of
+// history (older than the three hours the monitor looks at, each with its line items) and 600 live
+// orders of the last two hours with 2 to 5 kitchen lines each (every third order also has a bar
+// line).
 //
 // BM_PollNothingNew: the poll of a monitor that holds the 600 (fetched by an earlier poll)
 // when nothing new has arrived; six of the orders were overrung at the till since, one of
@@ -15,6 +16,13 @@
 // statement texts does; /1 keeps them prepared (reset and step only), the floor.
 // BM_FirstPoll600: the first poll after a start: all 600 orders with their line items and
 // the maker of each, then the grid laid out as the window does (DisplayFrom(-1)) and painted.
+// BM_UiStallFirstPoll600: the real main window's first poll of the 600 (read on its worker
+// thread, applied on the window's) while a 1 ms probe timer runs on the window's event loop:
+// the time is the longest gap between two probe ticks (the longest the loop was kept from
+// running, the probe's 1 ms included) from the show to the first orders painted.
+// BM_AgeTick600: the view timer's age pass over a monitor holding the 600: every displayed
+// header re-evaluated against the clock, the changed ones written and repainted. /0: a
+// second later (most headers unchanged), /1: a minute later (every header changes).
 //
 // The grid is the one a 1280x1024 screen gives the window with the default settings: 3
 // columns, font size 12, a view of 1131x930 pixels. No sound device: the chime is left out.
@@ -30,12 +38,14 @@
 #include "orders/modGalley.h"
 #include "printing/clsPricesCodeLinkPrinters.h"
 
+#include "platform/DialogSeam.h"
 #include "platform/SqlText.h"
 #include "platform/StringGridView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -170,18 +180,13 @@ struct Monitor
             if (!con.Connected())
                 throw std::runtime_error("The database connection is closed.");
         };
-        refresh.ProcessEvents = [] {
-            QCoreApplication::processEvents();
-        };
         orders.DisplayFrom(-1);
         RunEventLoopOnce();
     }
 
-    void Poll()
-    {
-        refresh.RefreshInvoices(false, settings);
-        refresh.CheckOverrungInvoices();
-    }
+    // One poll as the window's worker reads it (orders, then the overrung check), applied.
+    // Here on the calling thread, so the time is the poll's whole cost.
+    void Poll() { refresh.Poll(false, settings); }
 };
 
 int OverrungHeld(const TOrderManager &orders)
@@ -381,5 +386,88 @@ void BM_FirstPoll600(benchmark::State &state)
         = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstPoll600)->Unit(benchmark::kMillisecond);
+
+void BM_UiStallFirstPoll600(benchmark::State &state)
+{
+    Database().SetOverrung(0);
+    platform::ScriptedResponder dialogs {platform::DialogAnswer(platform::mrOk)};
+    TMainSettings settings;
+    settings.Columns = kColumns;
+    settings.Refresh.FontSize = kFontSize;
+    double pollMs = 0;
+    int held = 0;
+    for (auto _ : state) {
+        platform::SqlConnection con;
+        con.Open(Database().db.ConnectionString());
+        auto window = std::make_unique<TfrmMain>(&con);
+        window->CurrentSettings = [&settings] {
+            return settings;
+        };
+        window->LoadSettings = window->CurrentSettings;
+        window->resize(1280, 1024);
+
+        QElapsedTimer gap;
+        qint64 worstGapNs = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            worstGapNs = std::max(worstGapNs, gap.nsecsElapsed());
+            gap.start();
+        });
+        QElapsedTimer total;
+        total.start();
+        gap.start();
+        probe.start();
+        window->show(); // the first poll is posted once the window is shown
+        while (window->PollsApplied() == 0 && total.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        pollMs += double(total.nsecsElapsed()) / 1e6;
+        // The orders painted: a few more turns of the loop.
+        const qint64 applied = total.elapsed();
+        while (total.elapsed() < applied + 20)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        probe.stop();
+        held = window->OrderManager().Count();
+        state.SetIterationTime(double(worstGapNs) / 1e9);
+        window.reset();
+    }
+    if (held != kOrders)
+        state.SkipWithError("the first poll should fetch all 600 orders");
+    state.counters["orders"] = held;
+    state.counters["poll_ms"] = benchmark::Counter(pollMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UiStallFirstPoll600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_AgeTick600(benchmark::State &state)
+{
+    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state);
+    monitor->orders.DisplayFrom(-1);
+    RunEventLoopOnce();
+    const qint64 step = state.range(0) == 0 ? 1 : 60; // seconds between two ticks
+    QDateTime now = Database().now;
+    monitor->orders.SetClock([&now] { return now; });
+    monitor->orders.RefreshAges();
+    RunEventLoopOnce();
+    const qint64 statements = monitor->con.StatementCount();
+    qint64 changed = 0;
+    for (auto _ : state) {
+        now = now.addSecs(step);
+        const int cells = monitor->orders.RefreshAges();
+        changed += cells;
+        // What the window's loop does next when a cell changed: the view takes the changed
+        // cells and repaints them.
+        if (cells > 0)
+            RunEventLoopOnce();
+    }
+    if (monitor->con.StatementCount() != statements)
+        state.SkipWithError("the ages must cost no statement");
+    state.counters["headers_changed"]
+        = benchmark::Counter(double(changed), benchmark::Counter::kAvgIterations);
+    state.counters["displayed"] = monitor->orders.Displayed().Count();
+    monitor.reset();
+    Database().SetOverrung(0);
+}
+BENCHMARK(BM_AgeTick600)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
 
+#include "platform/ConnectionString.h"
+
 TdmVela *dmVela = nullptr;
 
 TdmVela::TdmVela()
@@ -45,8 +47,9 @@ void TdmVela::SetConnected(bool /*value: always called with true; does the same 
     } catch (const std::exception &e) {
         con.Close();
         ErrorDlg(QStringLiteral("Connect to the vela MSDE") + QStringLiteral("\r")
-                 + QStringLiteral("Reason: ") + ExceptionMessage(e) + QStringLiteral("\r")
-                 + QStringLiteral("Connection String: ") + con.ConnectionString()
-                 + QStringLiteral("\r\r") + QStringLiteral("Raised In: TdmMain.SetConnected"));
+                 + QStringLiteral("Reason: ") + platform::HidePasswords(ExceptionMessage(e))
+                 + QStringLiteral("\r") + QStringLiteral("Connection String: ")
+                 + platform::HidePasswords(con.ConnectionString()) + QStringLiteral("\r\r")
+                 + QStringLiteral("Raised In: TdmMain.SetConnected"));
     }
 }

@@ -36,6 +36,7 @@ TMainSettings MainSettingsOf(const TfrmGYSettings &gy)
     m.InvoiceNumber = s.DisplayInvoiceNo;
     m.UseEmployeeColours = s.UseEmpColours;
     m.AutoPrintLabels = s.PrintLabels;
+    m.ProblemBanner = s.ProblemBanner;
     m.ReportGroupID = gy.ReportGroupLimit();
     return m;
 }

@@ -9,6 +9,7 @@
 #include "suite/clsVelaSettings.h"
 #include "tills/modTillID.h"
 
+#include "platform/ConnectionString.h"
 #include "platform/DbError.h"
 #include "platform/SystemInfo.h"
 
@@ -64,7 +65,8 @@ TStartupResult RunStartup()
     result.Summary
         = QStringLiteral("Vela Kitchen Monitor: connected (%1), this computer %2 is till %3, "
                          "monitor settings of till %3 present.")
-              .arg(dmVela->con.ConnectionString(), computer.toUpper(), till);
+              .arg(platform::HidePasswords(dmVela->con.ConnectionString()), computer.toUpper(),
+                   till);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "modFormUtils.h"
 
+#include "platform/ConnectionString.h"
 #include "platform/InstallPaths.h"
 
 #include <QApplication>
@@ -148,7 +149,7 @@ TfrmMsgDlgLst::TfrmMsgDlgLst(QWidget *parent)
 
 void TfrmMsgDlgLst::Append(const QString &text, bool bold, bool red)
 {
-    const QString broken = platform::CarriageReturnsToLineFeeds(text);
+    const QString broken = platform::CarriageReturnsToLineFeeds(platform::HidePasswords(text));
     for (const QString &part : broken.split(QChar('\n'))) {
         QTextCursor cursor(re->document());
         cursor.movePosition(QTextCursor::End);

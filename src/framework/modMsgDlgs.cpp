@@ -2,6 +2,8 @@
 
 #include "FTimerForm.h"
 
+#include "platform/ConnectionString.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -300,9 +302,10 @@ std::unique_ptr<TfrmTimerForm> CreateMsgDialog(const QString &msg, TMsgDlgType d
     return form;
 }
 
-int MsgDlg(const QString &msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, const QString &logFile,
+int MsgDlg(const QString &text, TMsgDlgType dlgType, TMsgDlgButtons buttons, const QString &logFile,
            int countdown, const QColor &colour)
 {
+    const QString msg = platform::HidePasswords(text);
     std::unique_ptr<TfrmTimerForm> form
         = CreateMsgDialog(msg, dlgType, buttons, countdown, logFile);
     SetBackground(form.get(), colour);

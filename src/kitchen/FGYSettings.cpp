@@ -244,6 +244,9 @@ void TfrmGYSettings::BuildWindow()
         chkAutoExpand
             = CheckBox(tabDisplay, "chkAutoExpand", QStringLiteral("AutoExpand Invoice Details"));
         page->addWidget(chkAutoExpand);
+        chkProblemBanner = CheckBox(tabDisplay, "chkProblemBanner",
+                                    QStringLiteral("Show database problems in a banner"));
+        page->addWidget(chkProblemBanner);
         auto *group = new QHBoxLayout;
         chkReportGroup = CheckBox(tabDisplay, "chkReportGroup",
                                   QStringLiteral("Only display items for report group"));
@@ -390,6 +393,7 @@ TGalleySettings TfrmGYSettings::Settings() const
     s.EnableSizes = chkSizes->isChecked();
     s.DisplayInvoiceNo = radInvoiceNo->isChecked();
     s.AutoExpand = chkAutoExpand->isChecked();
+    s.ProblemBanner = chkProblemBanner->isChecked();
     s.LimitToReportGroup = chkReportGroup->isChecked();
     const int index = cboReportGroup->currentIndex();
     s.ReportGroup = index >= 0 && index < m_reportGroups.Count()
@@ -437,6 +441,7 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
     chkSizes->setChecked(s.EnableSizes);
     (s.DisplayInvoiceNo ? radInvoiceNo : radOrderNo)->setChecked(true);
     chkAutoExpand->setChecked(s.AutoExpand);
+    chkProblemBanner->setChecked(s.ProblemBanner);
     chkReportGroup->setChecked(s.LimitToReportGroup);
     cboReportGroup->setCurrentIndex(m_reportGroups.IndexForStored(s.ReportGroup));
     colSelect->SetSelected(s.SelectColour);

@@ -132,6 +132,7 @@ public:
     QRadioButton *radOrderNo = nullptr;
     QRadioButton *radInvoiceNo = nullptr;
     QCheckBox *chkAutoExpand = nullptr;
+    QCheckBox *chkProblemBanner = nullptr;
     QCheckBox *chkReportGroup = nullptr;
     QComboBox *cboReportGroup = nullptr;
     QGroupBox *grpColours = nullptr;

@@ -15,12 +15,15 @@
 
 #include "platform/DbError.h"
 #include "platform/DialogSeam.h"
+#include "platform/Printer.h"
 #include "platform/SqlConnection.h"
 #include "platform/StringGridView.h"
 #include "platform/SystemInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +35,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include <cmath>
 
@@ -211,6 +215,19 @@ void TfrmMain::BuildWindow()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
+    m_banner = new QLabel(central);
+    m_banner->setObjectName(QStringLiteral("panelProblem"));
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->setWordWrap(true);
+    QFont bannerFont = m_banner->font();
+    bannerFont.setBold(true);
+    bannerFont.setPixelSize(20);
+    m_banner->setFont(bannerFont);
+    m_banner->setStyleSheet(
+        QStringLiteral("background-color: #c00000; color: white; padding: 6px;"));
+    m_banner->hide();
+    outer->addWidget(m_banner);
+
     m_panelTop = new QWidget(central);
     m_panelTop->setObjectName(QStringLiteral("panelTop"));
     m_panelTop->setFixedHeight(41);
@@ -286,6 +303,12 @@ void TfrmMain::BuildWindow()
     QAction *exit = file->addAction(QStringLiteral("E&xit"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    QMenu *orders = m_mainMenu->addMenu(QStringLiteral("O&rders"));
+    m_mnuPrintLabelsAgain = orders->addAction(QStringLiteral("&Print labels again"));
+    m_mnuPrintLabelsAgain->setObjectName(QStringLiteral("mnuPrintLabelsAgain"));
+    m_mnuPrintLabelsAgain->setEnabled(false); // prepared view only
+    connect(m_mnuPrintLabelsAgain, &QAction::triggered, this,
+            [this] { Guarded([&] { PrintLabelsAgain(); }); });
     QMenu *options = m_mainMenu->addMenu(QStringLiteral("&Options"));
     QAction *galley = options->addAction(QStringLiteral("&Galley Settings"));
     galley->setObjectName(QStringLiteral("mnuSettings"));
@@ -350,8 +373,8 @@ void TfrmMain::FormCreate()
     m_refresh->PlaySound = [this] {
         m_newInvoiceSound->Play();
     };
-    m_refresh->ProcessEvents = [] {
-        QCoreApplication::processEvents();
+    m_refresh->OnProblem = [this](TPollProblem problem, const QString &text) {
+        return ShowProblem(problem, text);
     };
     m_refresh->StartFlash = [this] {
         if (!m_tmrFlashMessage->isActive())
@@ -361,6 +384,8 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::FormDestroy()
 {
+    // The worker first: no result may arrive for a window that is going.
+    m_worker.reset();
     m_timerDisplayOrders->stop();
     m_timerSwitchView->stop();
     m_tmrFlashMessage->stop();
@@ -466,6 +491,7 @@ void TfrmMain::ToggleView()
                                      .arg(platform::ToQColor(toPrepared ? clGreen : clRed).name()));
     m_panelStatus->setText(toPrepared ? QStringLiteral("Prepared Orders")
                                       : QStringLiteral("Waiting Orders"));
+    m_mnuPrintLabelsAgain->setEnabled(toPrepared);
     if (toPrepared)
         DisablePolling(); // no orders are fetched while the prepared view is shown
     else
@@ -476,6 +502,8 @@ void TfrmMain::ToggleView()
 void TfrmMain::timerSwitchViewTimer()
 {
     TimerPause pause(m_timerSwitchView);
+    // The true age in every header, from the orders held: no statement.
+    Guarded([&] { m_orderManager->RefreshAges(); });
     Guarded([&] {
         QFont font = m_panelSwitchView->font();
         if (m_orderManager->CurrentView() == osWaiting) {
@@ -512,26 +540,110 @@ void TfrmMain::tmrFlashMessageTimer()
 
 void TfrmMain::timerDisplayOrdersTimer()
 {
-    BusyCursor busy;
-    const bool polling = m_pollingEnabled;
-    m_timerDisplayOrders->stop();
-    m_timerSwitchView->stop();
-    Guarded([&] { RefreshAndCheck(false); });
-    // A key handled during the refresh may have switched views: polling follows the view.
-    if (polling && m_pollingEnabled)
-        m_timerDisplayOrders->start();
-    m_timerSwitchView->start();
+    Guarded([&] { RequestPoll(false); });
 }
 
-bool TfrmMain::RefreshAndCheck(bool reset)
+void TfrmMain::RequestPoll(bool reset)
 {
-    const bool refreshed = m_refresh->RefreshInvoices(reset, Settings().Refresh);
-    // A connection the refresh could not reopen has been reported; the overrung check would
-    // only try again and show the same message a second time.
-    if (!refreshed && !m_con->Connected())
-        return false;
-    m_refresh->CheckOverrungInvoices();
+    if (m_pollPending) {
+        // Polls never overlap: the one under way answers first; F5 follows it.
+        m_resetQueued = m_resetQueued || reset;
+        return;
+    }
+    if (!m_worker) {
+        TPollWorker::Opener open = OpenPollConnection;
+        if (!open) {
+            const QString connectionString = m_con->ConnectionString();
+            open = [connectionString](platform::SqlConnection &connection) {
+                connection.Open(connectionString);
+            };
+        }
+        m_worker = std::make_unique<TPollWorker>(
+            std::move(open),
+            [this](std::shared_ptr<const TPollResult> result) { PollFinished(result); });
+    }
+    // The poll timer waits for the answer: the interval runs from the end of a poll.
+    m_timerDisplayOrders->stop();
+    m_pollPending = true;
+    TPollRequest request = m_refresh->MakeRequest(reset, Settings().Refresh);
+    request.Reopen = std::exchange(m_reopenPoll, false);
+    m_worker->Post(request);
+}
+
+void TfrmMain::PollFinished(const std::shared_ptr<const TPollResult> &result)
+{
+    m_pollPending = false;
+    ++m_pollsApplied;
+    const bool reset = result->Request.Reset;
+    Guarded([&] {
+        if (m_refresh->Apply(*result, Settings().Refresh))
+            HideBanner();
+        if (reset && !result->ConnectionFailed) {
+            m_orderManager->DisplayFrom(-1);
+            m_printerLinks->LoadAllWithCodes();
+        }
+    });
+    if (m_resetQueued) {
+        m_resetQueued = false;
+        Guarded([&] { RequestPoll(true); });
+        return;
+    }
+    // A full refresh switches polling on whatever the view; a poll follows the view.
+    if (reset)
+        EnablePolling();
+    else if (m_pollingEnabled)
+        m_timerDisplayOrders->start();
+}
+
+bool TfrmMain::WaitForPoll(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_pollPending && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !m_pollPending;
+}
+
+void TfrmMain::SetClock(std::function<QDateTime()> clock)
+{
+    m_dbManager->SetClock(clock);
+    m_orderManager->SetClock(std::move(clock));
+}
+
+bool TfrmMain::ShowProblem(TPollProblem problem, const QString &text)
+{
+    if (!Settings().ProblemBanner)
+        return false; // the Parts' message box
+    if (!m_problemSince.isValid())
+        m_problemSince = m_orderManager->Now();
+    const QString since = m_problemSince.toString(QStringLiteral("HH:mm"));
+    if (problem == TPollProblem::ConnectionLost)
+        m_banner->setText(QStringLiteral("No connection to the database since ") + since
+                          + QStringLiteral(" \u2014 new orders cannot arrive"));
+    else
+        m_banner->setText(
+            QStringLiteral("Orders could not be read since ") + since + QStringLiteral(": ")
+            + platform::CarriageReturnsToLineFeeds(text).section(QLatin1Char('\n'), 0, 0));
+    m_banner->show();
     return true;
+}
+
+void TfrmMain::HideBanner()
+{
+    m_problemSince = QDateTime();
+    if (m_banner->isHidden())
+        return;
+    m_banner->hide();
+    m_banner->clear();
+}
+
+QString TfrmMain::BannerText() const
+{
+    return m_banner->isHidden() ? QString() : m_banner->text();
+}
+
+bool TfrmMain::BannerShown() const
+{
+    return !m_banner->isHidden();
 }
 
 void TfrmMain::MarkSelectedDone()
@@ -542,30 +654,91 @@ void TfrmMain::MarkSelectedDone()
     const int invoiceNum = order->InvoiceNum();
     const int orderNum = order->OrderNum();
     const bool newStatus = !order->Prepared();
+    bool print = false;
+    QString note;
     if (newStatus) {
-        const QString printer = LabelPrinter ? LabelPrinter() : QString();
-        if (!printer.isEmpty() && printer != QString(QChar(0))) {
-            bool print = Settings().AutoPrintLabels;
-            if (!print)
-                print = MsgDlg(QStringLiteral("Print labels? [") + printer + QStringLiteral("]"),
-                               platform::mtConfirmation, {platform::mbYes, platform::mbNo})
+        bool configured = false;
+        const QString printer = UsableLabelPrinter(configured);
+        if (!printer.isEmpty())
+            print = Settings().AutoPrintLabels
+                || MsgDlg(QStringLiteral("Print labels? [") + printer + QStringLiteral("]"),
+                          platform::mtConfirmation, {platform::mbYes, platform::mbNo})
                     == platform::mrYes;
-            if (print && PrintInvoiceLabels) {
-                try {
-                    PrintInvoiceLabels(invoiceNum, orderNum, QString());
-                } catch (const std::exception &e) {
-                    // The order stays as it was, neither moved nor written.
-                    ExceptionReporter.HandleException(this, e);
-                    return;
-                }
-            }
-        }
+        else if (configured)
+            note = m_statusPanels[0]->text(); // why labels are not printed
     }
     // The database first: an order whose new status could not be written stays where it
     // is (the failure has been shown), instead of leaving the board while the database,
-    // the tills and every later poll still hold it as it was.
-    if (m_dbManager->SetStatus(invoiceNum, newStatus))
-        m_orderManager->ToggleStatus();
+    // the tills and every later poll still hold it as it was. The write is short of
+    // patience: a locked database answers within seconds.
+    bool written = false;
+    if (!m_con->Connected() && Reconnect) {
+        try {
+            Reconnect(); // as a poll did before: without the start-up's prompts
+        } catch (const std::exception &) {
+            // SetStatus reports the closed connection.
+        }
+    }
+    {
+        const int before = m_con->StatementTimeout();
+        m_con->SetStatementTimeout(1500);
+        written = m_dbManager->SetStatus(invoiceNum, newStatus);
+        m_con->SetStatementTimeout(before);
+    }
+    if (!written)
+        return;
+    m_orderManager->ToggleStatus();
+    if (!note.isEmpty())
+        m_statusPanels[0]->setText(note);
+    // Labels after the order is done: a label printer never decides whether it is.
+    if (print)
+        PrintLabels(invoiceNum, orderNum);
+}
+
+QString TfrmMain::UsableLabelPrinter(bool &configured)
+{
+    const QString printer = LabelPrinter ? LabelPrinter() : QString();
+    configured = !printer.isEmpty() && printer != QString(QChar(0));
+    if (!configured)
+        return QString();
+    // As the label printing finds it: the whole name, without regard to letter case.
+    for (const QString &installed : platform::Printer::Instance().Printers()) {
+        if (installed.compare(printer, Qt::CaseInsensitive) == 0)
+            return printer;
+    }
+    m_statusPanels[0]->setText(QStringLiteral("Labels are not printed: label printer [") + printer
+                               + QStringLiteral("] not found"));
+    return QString();
+}
+
+void TfrmMain::PrintLabels(int invoiceNum, int orderNum)
+{
+    if (!PrintInvoiceLabels)
+        return;
+    try {
+        PrintInvoiceLabels(invoiceNum, orderNum, QString());
+    } catch (const std::exception &e) {
+        // The order is done and stays done; the failure is told in Part 5.1's words.
+        ExceptionReporter.HandleException(this, e);
+    }
+}
+
+void TfrmMain::PrintLabelsAgain()
+{
+    m_viewCountdown = 10;
+    if (m_orderManager->CurrentView() != osPrepared)
+        return;
+    const TDisplayInvoice *order = m_orderManager->Displayed().Current();
+    if (!order)
+        return;
+    bool configured = false;
+    if (UsableLabelPrinter(configured).isEmpty()) {
+        if (!configured)
+            m_statusPanels[0]->setText(
+                QStringLiteral("Labels are not printed: no label printer is set up"));
+        return;
+    }
+    PrintLabels(order->InvoiceNum(), order->OrderNum());
 }
 
 void TfrmMain::AssignSelected()
@@ -594,15 +767,11 @@ void TfrmMain::ToggleMenu()
 
 void TfrmMain::FullRefresh()
 {
-    BusyCursor busy;
+    // Through the worker like every poll; its result lays the board out again, reloads the
+    // printer links and switches polling on (PollFinished). Without a connection the board
+    // stays as it was.
     DisablePolling();
-    Guarded([&] {
-        if (!RefreshAndCheck(true))
-            return; // no connection: the board stays as it was
-        m_orderManager->DisplayFrom(-1);
-        m_printerLinks->LoadAllWithCodes();
-    });
-    EnablePolling();
+    RequestPoll(true);
 }
 
 void TfrmMain::mnuSettingsClick()

@@ -8,16 +8,21 @@
 //
 // Every timer handler stops its timer on entry and restarts it on the way out, also after
 // an error; errors inside handlers are shown once (message seam or exception reporter) and
-// the window goes on. Main thread only.
+// the window goes on. Main thread only, except the poll's database work, which runs on a
+// worker thread with its own connection (TPollWorker): the window posts a request and
+// applies the result in one step when it arrives, so keys, clicks, the clock, the ages and
+// the count-down go on while the database is slow. Polls never overlap.
 
 #include "kitchen/clsOrderManager.h"
 #include "kitchen/clsOrderRefresh.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QMenuBar;
 class QPushButton;
@@ -76,6 +81,7 @@ struct TMainSettings
     bool InvoiceNumber = true; // headers show the invoice number, else the order number
     bool UseEmployeeColours = false;
     bool AutoPrintLabels = false;
+    bool ProblemBanner = false; // poll failures in a red band instead of message boxes
     int ReportGroupID = 0; // 0 = no limit (already 0 when the option is off)
 };
 
@@ -101,6 +107,9 @@ public:
     std::function<QString()> LabelPrinter;
     // Prints the order's item labels; throws on failure.
     std::function<void(int invoiceNum, int orderNum, const QString &waiter)> PrintInvoiceLabels;
+    // Opens (or reopens) the poll's own connection; runs on the poll's worker thread and
+    // throws when that fails. Unset: opened with the window's connection string.
+    std::function<void(platform::SqlConnection &)> OpenPollConnection;
 
     TOrderManager &OrderManager() { return *m_orderManager; }
     TDbManager &DbManager() { return *m_dbManager; }
@@ -115,6 +124,21 @@ public:
     int ViewCountdown() const { return m_viewCountdown; }
     int ReportGroupID() const { return m_refresh->ReportGroupID; }
     QList<QPushButton *> Buttons() const { return m_buttons; }
+    QAction *mnuPrintLabelsAgain() const { return m_mnuPrintLabelsAgain; }
+    // The red band of database problems; empty and hidden when there is none.
+    QString BannerText() const;
+    bool BannerShown() const;
+
+    // A poll has been posted and its result not applied yet.
+    bool PollPending() const { return m_pollPending; }
+    // Results applied since the window was created.
+    int PollsApplied() const { return m_pollsApplied; }
+    // Handles events until no poll is pending (tests, benchmarks); false on timeout.
+    bool WaitForPoll(int timeoutMs = 10000);
+    // The next poll closes the poll's connection and opens it again.
+    void ReopenPollConnection() { m_reopenPoll = true; }
+    // "Now" of the ages, the order window and the poll (tests pin it). Unset: the clock.
+    void SetClock(std::function<QDateTime()> clock);
 
     // The window's operations, as buttons, keys and menu commands run them.
     void FormShow();
@@ -124,6 +148,8 @@ public:
     void EnablePolling();
     void ToggleView();
     void MarkSelectedDone();
+    // Prepared view: prints the selected order's labels again.
+    void PrintLabelsAgain();
     void AssignSelected();
     void OrderSelected(TDisplayInvoice *order);
     void ToggleMenu();
@@ -149,9 +175,16 @@ private:
     void BuildWindow();
     void RunAction(TKeyAction action);
     TMainSettings Settings() const;
-    // The refresh, then the overrung check. False when the connection was closed and could
-    // not be reopened (said once, by the refresh).
-    bool RefreshAndCheck(bool reset);
+    // Posts a poll (reset: F5's full refresh) to the worker; one at a time.
+    void RequestPoll(bool reset);
+    void PollFinished(const std::shared_ptr<const TPollResult> &result);
+    bool ShowProblem(TPollProblem problem, const QString &text);
+    void HideBanner();
+    // Prints, reporting a failure (the order's status is not touched).
+    void PrintLabels(int invoiceNum, int orderNum);
+    // The label printer when labels can be printed; else empty, with the reason in the
+    // status bar when one is set up but not installed.
+    QString UsableLabelPrinter(bool &configured);
     void pnlButtonsResize();
 
     platform::SqlConnection *m_con;
@@ -163,8 +196,10 @@ private:
     std::unique_ptr<TBaseSound> m_newInvoiceSound;
     std::unique_ptr<TPricesCodeLinkPrinters> m_printerLinks;
     std::unique_ptr<TOrderRefresh> m_refresh;
+    std::unique_ptr<TPollWorker> m_worker;
 
     QWidget *m_panelTop = nullptr;
+    QLabel *m_banner = nullptr;
     QLabel *m_panelStatus = nullptr;
     QLabel *m_panelSwitchView = nullptr;
     platform::StringGridView *m_gridView = nullptr;
@@ -175,10 +210,16 @@ private:
     QTimer *m_tmrFlashMessage = nullptr;
     QTimer *m_timerDisplayOrders = nullptr;
     QTimer *m_timerSwitchView = nullptr;
+    QAction *m_mnuPrintLabelsAgain = nullptr;
 
     int m_viewCountdown = 0;
     QString m_flashText;
     bool m_flashOn = false;
     bool m_shown = false;
     bool m_pollingEnabled = false;
+    bool m_pollPending = false;
+    bool m_reopenPoll = false;
+    bool m_resetQueued = false; // F5 during a poll: a full refresh follows it
+    int m_pollsApplied = 0;
+    QDateTime m_problemSince; // first failure of the current outage; invalid when none
 };

@@ -41,19 +41,47 @@ void TDisplayInvoice::SetBackColour(TColor value)
         m_backColour = value;
 }
 
-void TDisplayInvoice::BuildLines(QStringList &lines, const QDateTime &now) const
+QString TDisplayInvoice::HeaderLine(const QDateTime &now) const
 {
-    lines.clear();
-    lines.reserve(Rows());
-
     QString header = QString::number(TillID()) + QStringLiteral(" : ");
     if (m_displayNumber == dnInvoiceNum)
         header += RightAligned(QString::number(InvoiceNum()), 8) + QStringLiteral(" : ");
     else
         header += QString::number(OrderNum()) + QStringLiteral(" : ");
-    header
-        += RightAligned(FormatHourMinute(ElapsedTime(now)), 7) + QStringLiteral(" *************");
-    lines.append(header);
+    // An order whose date could not be read has no age to show.
+    const QString age
+        = Date().isValid() ? FormatHourMinute(ElapsedTime(now)) : QStringLiteral("--:--");
+    return header + RightAligned(age, 7) + QStringLiteral(" *************");
+}
+
+bool TDisplayInvoice::RefreshAge(const QDateTime &now)
+{
+    if (!m_stringGrid)
+        return false;
+    const TGridCoord cell = m_position;
+    if (cell.Col < 0 || cell.Row < 0 || cell.Col >= m_stringGrid->ColCount()
+        || cell.Row >= m_stringGrid->RowCount())
+        return false;
+    if (m_stringGrid->Objects(cell.Col, cell.Row) != static_cast<void *>(this))
+        return false; // not drawn there (queued, or another order took the cell)
+    const QString header = HeaderLine(now);
+    if (m_stringGrid->Cells(cell.Col, cell.Row) == header)
+        return false;
+    m_stringGrid->SetCells(cell.Col, cell.Row, header);
+    return true;
+}
+
+QDateTime TDisplayInvoice::Now() const
+{
+    const auto *orders = dynamic_cast<const TDisplayInvoices *>(Collection());
+    return orders ? orders->Now() : QDateTime::currentDateTime();
+}
+
+void TDisplayInvoice::BuildLines(QStringList &lines, const QDateTime &now) const
+{
+    lines.clear();
+    lines.reserve(Rows());
+    lines.append(HeaderLine(now));
 
     if (Overrung())
         lines.append(QStringLiteral("STATUS: OVERRUNG"));
@@ -68,7 +96,8 @@ void TDisplayInvoice::BuildLines(QStringList &lines, const QDateTime &now) const
     for (int i = 0; i < items->Count(); ++i) {
         const TLineitemItem *item = items->Items(i);
         // The shortest general form: 2, 1.5.
-        QString line = QString::number(item->Quantity(), 'g', 15);
+        QString line = item->QuantityText().isEmpty() ? QString::number(item->Quantity(), 'g', 15)
+                                                      : item->QuantityText();
         if (m_displaySize)
             line += QLatin1Char(' ') + item->Size();
         line += QLatin1Char(' ') + item->ItemDesc();
@@ -180,7 +209,7 @@ bool TDisplayInvoice::Draw(int highlight)
         m_expanded = true;
 
     QStringList lines;
-    BuildLines(lines);
+    BuildLines(lines, Now());
     if (lines.size() == 2)
         return false; // nothing to cook: never drawn
 

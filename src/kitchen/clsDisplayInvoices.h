@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The two views of the display. An order belongs to osPrepared when its Prepared flag is
 // set, else to osWaiting.
 enum TOrderStatus { osWaiting, osPrepared };
@@ -97,6 +99,13 @@ public:
     // The order's lines: header, status line, one per line item. The header's age is
     // measured against now.
     void BuildLines(QStringList &lines, const QDateTime &now = QDateTime::currentDateTime()) const;
+    // The header line: till, number and age ("--:--" when the date could not be read).
+    QString HeaderLine(const QDateTime &now) const;
+    // Writes the header with the age at now into the order's first cell, when the order is
+    // drawn there and the text differs; true when the cell changed. No statement.
+    bool RefreshAge(const QDateTime &now);
+    // The clock of the collection the order belongs to (the machine's without one).
+    QDateTime Now() const;
 
     // Draws the order starting at Position. highlight is an invoice number: when it is
     // this order's, a waiting order shows in the selection colours even when not Selected.
@@ -162,6 +171,11 @@ public:
     // Also every order held.
     void SetAutoExpand(bool value);
 
+    // "Now" of the orders' ages: the machine's local clock unless replaced (tests pin it).
+    using Clock = std::function<QDateTime()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    QDateTime Now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+
     // The order drawn in a grid cell: the object of the cell when it is one of this
     // collection's orders, else null (the pointer is never followed otherwise).
     TDisplayInvoice *OrderInCell(const TStringAlignGrid &grid, TGridCoord cell) const;
@@ -171,4 +185,5 @@ protected:
 
 private:
     bool m_autoExpand = false;
+    Clock m_clock;
 };

@@ -23,6 +23,7 @@ const QString kUseEmpColours = QStringLiteral("UseEmpColours");
 const QString kEnableSizes = QStringLiteral("EnableSizes");
 const QString kDisplayInvoiceNo = QStringLiteral("DisplayInvoiceNo");
 const QString kAutoExpand = QStringLiteral("AutoExpand");
+const QString kProblemBanner = QStringLiteral("ProblemBanner");
 const QString kLimitToReportGroup = QStringLiteral("LimitToReportGroup");
 const QString kReportGroup = QStringLiteral("ReportGroup");
 const QString kSelectColour = QStringLiteral("SelectColour");
@@ -42,10 +43,9 @@ int ReadNumber(TmoxAppInfo &appInfo, const QString &name, int defaultValue, int 
     return int(std::clamp<qint64>(*n, low, high));
 }
 
-void ReadColour(TmoxAppInfo &appInfo, const QString &name, TColor &colour)
+TColor ReadColour(TmoxAppInfo &appInfo, const QString &name, TColor defaultValue)
 {
-    if (const std::optional<TColor> c = ColourFromStored(appInfo.ReadString(name)))
-        colour = *c;
+    return ColourFromStored(appInfo.ReadString(name)).value_or(defaultValue);
 }
 
 } // namespace
@@ -125,15 +125,17 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
     EnableSizes = appInfo.ReadBool(kEnableSizes);
     DisplayInvoiceNo = appInfo.ReadBool(kDisplayInvoiceNo);
     AutoExpand = appInfo.ReadBool(kAutoExpand);
+    ProblemBanner = appInfo.ReadBool(kProblemBanner);
     LimitToReportGroup = appInfo.ReadBool(kLimitToReportGroup);
     ReportGroup = ReadNumber(appInfo, kReportGroup, -1, std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max());
-    ReadColour(appInfo, kSelectColour, SelectColour);
-    ReadColour(appInfo, kWaitingBackground, WaitingBackground);
-    ReadColour(appInfo, kWaitingFont, WaitingFont);
-    ReadColour(appInfo, kCompletedSelectColour, CompletedSelectColour);
-    ReadColour(appInfo, kCompletedBackground, CompletedBackground);
-    ReadColour(appInfo, kCompletedFont, CompletedFont);
+    SelectColour = ReadColour(appInfo, kSelectColour, defaults.SelectColour);
+    WaitingBackground = ReadColour(appInfo, kWaitingBackground, defaults.WaitingBackground);
+    WaitingFont = ReadColour(appInfo, kWaitingFont, defaults.WaitingFont);
+    CompletedSelectColour
+        = ReadColour(appInfo, kCompletedSelectColour, defaults.CompletedSelectColour);
+    CompletedBackground = ReadColour(appInfo, kCompletedBackground, defaults.CompletedBackground);
+    CompletedFont = ReadColour(appInfo, kCompletedFont, defaults.CompletedFont);
 }
 
 TGalleySettings TGalleySettings::Read(TmoxAppInfo &appInfo)
@@ -160,6 +162,7 @@ bool TGalleySettings::Save(TmoxAppInfo &appInfo) const
     number(kPollInterval, PollInterval);
     flag(kDisplayInvoiceNo, DisplayInvoiceNo);
     flag(kAutoExpand, AutoExpand);
+    flag(kProblemBanner, ProblemBanner);
     flag(kLimitToReportGroup, LimitToReportGroup);
     if (ReportGroup >= 0)
         number(kReportGroup, ReportGroup);

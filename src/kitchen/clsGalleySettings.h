@@ -57,19 +57,24 @@ struct TGalleySettings
     bool EnableSizes = false; // stored only: item lines always show sizes
     bool DisplayInvoiceNo = false; // order headers show the invoice number, else the order number
     bool AutoExpand = false; // every order drawn expanded (read at start)
+    // Beyond the original: database problems of a poll in a red band across the window,
+    // which clears itself, instead of message boxes.
+    bool ProblemBanner = false;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
-    TColor SelectColour = clBlack; // waiting orders: selected background
+    // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy
+    // selections), used when no value is stored or the stored one does not convert.
+    TColor SelectColour = clNavy; // waiting orders: selected background
     TColor WaitingBackground = clBlack;
-    TColor WaitingFont = clBlack;
-    TColor CompletedSelectColour = clBlack; // prepared orders: selected background
-    TColor CompletedBackground = clBlack;
-    TColor CompletedFont = clBlack;
+    TColor WaitingFont = clYellow;
+    TColor CompletedSelectColour = clNavy; // prepared orders: selected background
+    TColor CompletedBackground = clGreen;
+    TColor CompletedFont = clWhite;
 
     // Reads every value. Numbers: a missing, empty or unconvertible value gives its default
     // (1, 5, 10; ReportGroup -1), a number outside its box's limits the nearest limit.
-    // Flags: missing is false. Colours: only a stored, convertible value replaces the
-    // member, so a colour never stored keeps what the member held. Never throws.
+    // Flags: missing is false. Colours: a stored, convertible value is used as stored (black
+    // included); a missing or unconvertible one gives the readable default. Never throws.
     void Load(TmoxAppInfo &appInfo);
     static TGalleySettings Read(TmoxAppInfo &appInfo); // Load into a default object
 

@@ -383,6 +383,45 @@ void TOrderManager::RedrawDisplayed()
         m_displayed.ItemAt(i)->Draw(m_clickedInvoiceNum);
 }
 
+int TOrderManager::RefreshAges()
+{
+    const QDateTime now = Now();
+    int changed = 0;
+    for (int i = 0; i < m_displayed.Count(); ++i) {
+        if (m_displayed.ItemAt(i)->RefreshAge(now))
+            ++changed;
+    }
+    return changed;
+}
+
+int TOrderManager::DropPreparedBefore(const QDateTime &bound)
+{
+    bool displayedGone = false;
+    int dropped = 0;
+    for (int i = Count() - 1; i >= 0; --i) {
+        const TDisplayInvoice *order = Items(i);
+        if (!order->Prepared() || !order->Date().isValid() || order->Date() >= bound)
+            continue;
+        if (m_displayed.IndexOf(order) != -1)
+            displayedGone = true;
+        if (order->InvoiceNum() == m_clickedInvoiceNum)
+            m_clickedInvoiceNum = 0;
+        Delete(i);
+        ++dropped;
+    }
+    if (displayedGone) {
+        // The list points at destroyed orders: empty it before anything reads it.
+        const int remembered = m_displayed.ItemIndex();
+        m_displayed.Clear();
+        ClearGrid();
+        m_nextCell = {0, 0};
+        DisplayFrom(-1);
+        if (remembered >= 0)
+            m_displayed.Select(remembered);
+    }
+    return dropped;
+}
+
 void TOrderManager::NotifySelect()
 {
     if (OnOrderSelect && !m_displayed.IsEmpty() && m_displayed.Current())

@@ -169,6 +169,14 @@ public:
     void Clear() override;
     // Draws every displayed order again, in place.
     void RedrawDisplayed();
+    // Writes the true age (Now()) into the header of every displayed order whose header
+    // shows another; returns the number of cells changed. No statement, no layout.
+    int RefreshAges();
+    // Destroys the prepared orders dated before bound (out of the order window: a full
+    // refresh would not fetch them again). Waiting orders and orders without a readable date
+    // stay. A displayed order among them makes the view laid out again. Returns the number
+    // destroyed.
+    int DropPreparedBefore(const QDateTime &bound);
     void NotifySelect();
 
 private:

@@ -13,7 +13,7 @@
 
 #include <QDateTime>
 
-#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -21,9 +21,9 @@ const QString ConnectionFailedText = QStringLiteral(
     "The database connection cannot be opened\r\rClick Options | Settings and make sure the "
     "connection string has been correctly setup");
 
-void ReportRowFailure(const std::exception &e, const QString &raisedIn)
+void ReportRowFailure(const QString &reason, const QString &raisedIn)
 {
-    platform::MessageBox(QStringLiteral("Failed to refresh invoice\rReason: ") + ExceptionMessage(e)
+    platform::MessageBox(QStringLiteral("Failed to refresh invoice\rReason: ") + reason
                              + QStringLiteral("\r\rException Raised In: ") + raisedIn,
                          platform::mtError, {platform::mbOK});
 }
@@ -35,121 +35,124 @@ TOrderRefresh::TOrderRefresh(TOrderManager &orders, TDbManager &db,
     : m_orders(orders)
     , m_db(db)
     , m_printerLinks(printerLinks)
-    , m_tillColours(tillColours)
-{ }
-
-bool TOrderRefresh::Connect()
+    , m_poller(std::make_unique<TOrderPoller>(db, tillColours))
 {
-    if (!EnsureConnected)
-        return true;
-    try {
-        EnsureConnected();
-        return true;
-    } catch (const std::exception &) {
-        platform::MessageBox(ConnectionFailedText, platform::mtInformation, {platform::mbOK});
-        return false;
-    }
+    m_poller->EnsureConnected = [this] {
+        if (EnsureConnected)
+            EnsureConnected();
+    };
 }
 
-bool TOrderRefresh::RefreshInvoices(bool reset, const TRefreshSettings &settings)
+TOrderRefresh::~TOrderRefresh() = default;
+
+void TOrderRefresh::Problem(TPollProblem problem, const QString &text)
+{
+    if (OnProblem && OnProblem(problem, text))
+        return;
+    platform::MessageBox(
+        text, problem == TPollProblem::ConnectionLost ? platform::mtInformation : platform::mtError,
+        {platform::mbOK});
+}
+
+TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &settings) const
+{
+    TPollRequest request;
+    request.Reset = reset;
+    request.TillFilterEnabled = settings.TillFilterEnabled;
+    request.TillFilterIDs = settings.TillFilterIDs;
+    request.ReportGroupID = ReportGroupID;
+    request.Now = m_db.Now();
+    if (!reset) {
+        for (int i = 0; i < m_orders.Count(); ++i) {
+            const int n = m_orders.Items(i)->InvoiceNum();
+            if (n > m_fetchMark)
+                request.Held << n;
+        }
+    }
+    return request;
+}
+
+bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &settings)
 {
     if (StartFlash)
         StartFlash();
-    if (!Connect())
+    if (result.ConnectionFailed) {
+        Problem(TPollProblem::ConnectionLost, ConnectionFailedText);
         return false;
-    if (reset)
+    }
+    if (result.Request.FetchOrders && result.Request.Reset && !result.FetchFailed)
         m_orders.Clear();
+    if (result.Request.FetchOrders)
+        m_fetchMark = result.LastInvoiceNum;
 
-    const QString filter
-        = settings.TillFilterEnabled ? m_db.TillFilter(settings.TillFilterIDs) : QString();
-    m_db.GetInvoices(reset, filter);
-    if (m_db.LastInvoiceNum() > HighestInvoiceNum) {
-        HighestInvoiceNum = m_db.LastInvoiceNum();
-        if (PlaySound)
-            PlaySound();
+    bool newer = false;
+    for (const TPolledOrder &polled : result.Orders) {
+        if (polled.Held || m_orders.IndexOfInvoiceNum(polled.InvoiceNum) != -1)
+            continue;
+        newer = newer || polled.InvoiceNum > HighestInvoiceNum;
+        AddOrder(polled, settings);
+        if (!polled.Unreadable.isEmpty() && m_reported.insert(polled.InvoiceNum).second)
+            ReportRowFailure(polled.Unreadable.join(QStringLiteral("\r")),
+                             QStringLiteral("TfrmMain.RefreshInvoices"));
     }
+    // The mark never passes an order that was not read (the result's mark is below it).
+    HighestInvoiceNum = std::max(HighestInvoiceNum, result.LastInvoiceNum);
+    if (newer && PlaySound)
+        PlaySound();
 
-    // The rows are copied before the window handles its pending events: a key handled
-    // then may run statements (even a refresh) on the same query, and rows lost here
-    // would never be fetched again (the high-water mark has passed them).
-    struct Row
-    {
-        int InvoiceNum;
-        int OrderNum;
-        int TillID;
-        bool Prepared;
-        QDateTime Time;
-    };
-    std::vector<Row> rows;
-    platform::SqlQuery &invoices = m_db.InvoiceQuery();
-    try {
-        if (invoices.Active()) {
-            for (invoices.First(); !invoices.Eof(); invoices.Next()) {
-                const platform::SqlField till = invoices.FieldByName("TillID");
-                rows.push_back({invoices.FieldByName("invoicenum").AsInteger(),
-                                invoices.FieldByName("ordernum").AsInteger(),
-                                till.AsString().isEmpty() ? 0 : till.AsInteger(),
-                                invoices.FieldByName("prepared").AsString() == QLatin1String("1"),
-                                invoices.FieldByName("time").AsDateTime()});
-            }
-        }
-        if (ProcessEvents)
-            ProcessEvents();
-        for (const Row &row : rows) {
-            if (m_orders.IndexOfInvoiceNum(row.InvoiceNum) != -1)
-                continue;
-            TDisplayInvoice *order = m_orders.AddDisplayInvoice();
-            order->SetInvoiceNum(row.InvoiceNum);
-            order->SetOrderNum(row.OrderNum);
-            order->SetTillID(row.TillID);
-            order->SetTextColour(settings.WaitingText);
-            order->SetBackColour(settings.WaitingBack);
-            order->SetCTextColour(settings.CompletedText);
-            order->SetCBackColour(settings.CompletedBack);
-            order->SetSelectColour(settings.WaitingSelected);
-            order->SetCSelectColour(settings.CompletedSelected);
-            order->SetFontSize(settings.FontSize);
-            order->SetEmpNum(m_tillColours.GetInvoiceMaker(row.InvoiceNum));
-            order->SetPrepared(row.Prepared);
-            order->SetSelected(false);
-            order->SetDate(row.Time);
-            AddOrder(row.InvoiceNum, settings);
-            m_orders.InvoiceAdded();
-        }
-    } catch (const std::exception &e) {
-        ReportRowFailure(e, QStringLiteral("TfrmMain.RefreshInvoices"));
-        return false;
-    }
-    return true;
+    for (int invoiceNum : result.Overrung)
+        m_orders.MarkOverrung(invoiceNum);
+    // Prepared orders out of the window would not come back with F5 either.
+    m_orders.DropPreparedBefore(m_db.WindowBound());
+
+    if (result.FetchFailed)
+        Problem(TPollProblem::FetchFailed, result.Error);
+    else if (result.OverrungFailed)
+        Problem(TPollProblem::OverrungFailed, result.Error);
+    return !result.Failed();
 }
 
-void TOrderRefresh::AddOrder(int invoiceNum, const TRefreshSettings &settings)
+void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TRefreshSettings &settings)
 {
-    TDisplayInvoice *order = m_orders.Items(m_orders.Count() - 1);
-    const int count = m_db.GetLineitems(invoiceNum, ReportGroupID);
-    if (count < 1) {
-        // Nothing of it is for this kitchen (or the lines could not be read): it goes
-        // straight to the prepared view with a line that says so.
+    TDisplayInvoice *order = m_orders.AddDisplayInvoice();
+    order->SetInvoiceNum(polled.InvoiceNum);
+    order->SetOrderNum(polled.OrderNum);
+    order->SetTillID(polled.TillID);
+    order->SetTextColour(settings.WaitingText);
+    order->SetBackColour(settings.WaitingBack);
+    order->SetCTextColour(settings.CompletedText);
+    order->SetCBackColour(settings.CompletedBack);
+    order->SetSelectColour(settings.WaitingSelected);
+    order->SetCSelectColour(settings.CompletedSelected);
+    order->SetFontSize(settings.FontSize);
+    order->SetEmpNum(polled.EmpNum);
+    order->SetPrepared(polled.Prepared);
+    order->SetSelected(false);
+    order->SetDate(polled.Time);
+    if (polled.Lines.empty()) {
+        // All its lines were read and none is for this kitchen: it goes straight to the
+        // prepared view with a line that says so.
         order->SetPrepared(true);
         TLineitemItem *line = order->Lineitems()->Add();
         line->SetQuantity(0);
         line->SetSize(QStringLiteral("-----"));
         line->SetItemDesc(QStringLiteral("No Items Available"));
-        return;
-    }
-    platform::SqlQuery &lines = m_db.LineitemQuery();
-    bool previousShown = false;
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-        if (!LineShown(lines.FieldByName("Code").AsString(), previousShown, settings)) {
-            previousShown = false;
-            continue;
+    } else {
+        bool previousShown = false;
+        for (const TPolledLine &polledLine : polled.Lines) {
+            if (!LineShown(polledLine.Code, previousShown, settings)) {
+                previousShown = false;
+                continue;
+            }
+            TLineitemItem *line = order->Lineitems()->Add();
+            line->SetQuantity(polledLine.Quantity);
+            line->SetQuantityText(polledLine.QuantityText);
+            line->SetSize(polledLine.Size);
+            line->SetItemDesc(polledLine.ItemDesc);
+            previousShown = true;
         }
-        TLineitemItem *line = order->Lineitems()->Add();
-        line->SetQuantity(lines.FieldByName("Quantity").AsInteger());
-        line->SetSize(lines.FieldByName("Size").AsString());
-        line->SetItemDesc(lines.FieldByName("ItemDesc").AsString());
-        previousShown = true;
     }
+    m_orders.InvoiceAdded();
 }
 
 bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
@@ -165,19 +168,22 @@ bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
     return false;
 }
 
+bool TOrderRefresh::RefreshInvoices(bool reset, const TRefreshSettings &settings)
+{
+    TPollRequest request = MakeRequest(reset, settings);
+    request.CheckOverrung = false;
+    return Apply(m_poller->Poll(request), settings);
+}
+
+bool TOrderRefresh::Poll(bool reset, const TRefreshSettings &settings)
+{
+    return Apply(m_poller->Poll(MakeRequest(reset, settings)), settings);
+}
+
 bool TOrderRefresh::CheckOverrungInvoices()
 {
-    if (!Connect())
-        return false;
-    if (!m_db.GetOverrungInvoices())
-        return true;
-    platform::SqlQuery &rows = m_db.InvoiceQuery();
-    try {
-        for (rows.First(); !rows.Eof(); rows.Next())
-            m_orders.MarkOverrung(rows.FieldByName("invoicenum").AsInteger());
-    } catch (const std::exception &e) {
-        ReportRowFailure(e, QStringLiteral("TfrmMain.CheckOverrungInvoices"));
-        return false;
-    }
-    return true;
+    TPollRequest request;
+    request.FetchOrders = false;
+    request.Now = m_db.Now();
+    return Apply(m_poller->Poll(request), TRefreshSettings());
 }

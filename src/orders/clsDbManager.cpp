@@ -5,6 +5,7 @@
 #include "platform/DbError.h"
 
 #include <QGuiApplication>
+#include <QThread>
 
 namespace {
 
@@ -13,7 +14,8 @@ class WaitCursor
 {
 public:
     WaitCursor()
-        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
+                   && QThread::currentThread() == QCoreApplication::instance()->thread())
     {
         if (m_active)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -45,13 +47,18 @@ QString DateLiteralOf(const platform::SqlConnection *connection, const QDateTime
         + QLatin1Char('\'');
 }
 
-void Report(const QString &what, const std::exception &e, const QString &raisedIn)
-{
-    ErrorDlg(what + QStringLiteral("Reason: ") + ExceptionMessage(e) + QStringLiteral("\r\r")
-             + QStringLiteral("Exception Raised In: ") + raisedIn);
-}
-
 } // namespace
+
+void TDbManager::Report(const QString &what, const std::exception &e, const QString &raisedIn)
+{
+    m_lastFailed = true;
+    const QString text = what + QStringLiteral("Reason: ") + ExceptionMessage(e)
+        + QStringLiteral("\r\r") + QStringLiteral("Exception Raised In: ") + raisedIn;
+    if (OnError)
+        OnError(text);
+    else
+        ErrorDlg(text);
+}
 
 TDbManager::TDbManager(platform::SqlConnection *connection)
     : m_connection(connection)
@@ -81,6 +88,7 @@ QString TDbManager::WindowBoundLiteral() const
 bool TDbManager::GetInvoices(bool resetLast, const QString &filter)
 {
     WaitCursor wait;
+    m_lastFailed = false;
     try {
         if (resetLast)
             m_lastInvoiceNum = 0;
@@ -116,6 +124,7 @@ bool TDbManager::GetInvoices(bool resetLast, const QString &filter)
 
 int TDbManager::GetLineitems(int invoiceNum, int reportGroupID)
 {
+    m_lastFailed = false;
     try {
         RequireConnection(m_connection);
         m_lineitemQuery.Close();
@@ -150,6 +159,7 @@ int TDbManager::GetLineitems(int invoiceNum, int reportGroupID)
 bool TDbManager::GetOverrungInvoices()
 {
     WaitCursor wait;
+    m_lastFailed = false;
     try {
         m_invoiceQuery.Close();
         m_invoiceQuery.SetSQL(QStringList {
@@ -171,6 +181,7 @@ bool TDbManager::GetOverrungInvoices()
 bool TDbManager::SetStatus(int invoiceNum, bool prepared)
 {
     WaitCursor wait;
+    m_lastFailed = false;
     try {
         RequireConnection(m_connection);
         m_statusQuery.Close();

@@ -5,10 +5,13 @@
 // prepared; plus the till filter that the refresh adds to the order statement.
 //
 // Every operation catches the errors of its own statement, shows one error message
-// (ErrorDlg, i.e. the message dialog seam) and returns its failure value; nothing is
-// retried. The hourglass cursor shows while the order statements run.
+// (ErrorDlg, i.e. the message dialog seam, or OnError when set) and returns its failure
+// value; nothing is retried. The hourglass cursor shows while the order statements run on
+// the application's thread.
 //
-// Main thread only; each call blocks until the database has answered.
+// One thread: the one its connection belongs to (the window's thread, or the poll's worker
+// with OnError set, since a worker shows no window). Each call blocks until the database
+// has answered.
 
 #include "platform/SqlQuery.h"
 
@@ -64,6 +67,13 @@ public:
     QDateTime WindowBound() const;
 
     int LastInvoiceNum() const { return m_lastInvoiceNum; }
+    // Moves the mark back (the poll does, to below an order it could not read, so that the
+    // next GetInvoices fetches it again).
+    void SetLastInvoiceNum(int value) { m_lastInvoiceNum = value; }
+    // Whether the last operation failed (its message has been given).
+    bool LastFailed() const { return m_lastFailed; }
+    // Unset: failures are shown with ErrorDlg. Set: the message text goes here instead.
+    std::function<void(const QString &)> OnError;
     platform::SqlConnection *Connection() const { return m_connection; }
     // Results stay readable until the next statement on the same query.
     platform::SqlQuery &InvoiceQuery() { return m_invoiceQuery; }
@@ -78,9 +88,11 @@ public:
 private:
     static QDateTime RealNow() { return QDateTime::currentDateTime(); }
     QString WindowBoundLiteral() const;
+    void Report(const QString &what, const std::exception &e, const QString &raisedIn);
 
     platform::SqlConnection *m_connection; // not owned
     int m_lastInvoiceNum = 0;
+    bool m_lastFailed = false;
     platform::SqlQuery m_invoiceQuery;
     platform::SqlQuery m_lineitemQuery;
     platform::SqlQuery m_statusQuery;

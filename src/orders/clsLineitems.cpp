@@ -12,6 +12,7 @@ void TLineitemItem::Clear()
 {
     TCollectionDBItem::Clear();
     m_quantity = 0;
+    m_quantityText.clear();
     m_size.clear();
     m_itemDesc.clear();
     m_code.clear();
@@ -26,6 +27,7 @@ void TLineitemItem::CopyFrom(const TRootCollectionItem &source)
     TCollectionDBItem::CopyFrom(source);
     if (const auto *other = dynamic_cast<const TLineitemItem *>(&source)) {
         m_quantity = other->m_quantity;
+        m_quantityText = other->m_quantityText;
         m_size = other->m_size;
         m_itemDesc = other->m_itemDesc;
         m_code = other->m_code;

@@ -35,6 +35,10 @@ public:
 
     double Quantity() const { return m_quantity; } // whole numbers in practice
     virtual void SetQuantity(double value);
+    // The quantity as stored when it could not be read as a number ("abc"); empty otherwise.
+    // A line with such a text shows it instead of Quantity.
+    const QString &QuantityText() const { return m_quantityText; }
+    void SetQuantityText(const QString &value) { m_quantityText = value; }
     const QString &Size() const { return m_size; } // may be empty
     void SetSize(const QString &value) { m_size = value; }
     const QString &ItemDesc() const { return m_itemDesc; }
@@ -54,6 +58,7 @@ public:
 
 private:
     double m_quantity = 0;
+    QString m_quantityText;
     QString m_size;
     QString m_itemDesc;
     QString m_code;

@@ -157,9 +157,14 @@ QString TTillColours::GetInvoiceMaker(int invoiceNum)
     } catch (const std::exception &e) {
         if (m_runner)
             m_runner->Query().Close();
-        Inform(QStringLiteral("Could not retrieve the Invoice maker's details.\rReason: ")
-               + ErrorText(e) + QStringLiteral("\r")
-               + QStringLiteral("Raised in [modEmployee] GetInvoiceMaker"));
+        const QString text
+            = QStringLiteral("Could not retrieve the Invoice maker's details.\rReason: ")
+            + ErrorText(e) + QStringLiteral("\r")
+            + QStringLiteral("Raised in [modEmployee] GetInvoiceMaker");
+        if (OnError)
+            OnError(text);
+        else
+            Inform(text);
         result.clear();
     }
     return result;

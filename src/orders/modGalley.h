@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // What the monitor knows about tills and employees beyond the orders: each till's text and
 // background colour (per-till SysData items "GY TEXT COLOUR" / "GY BACK COLOUR"), an
 // employee's colour (Employee.GYCOLOUR) and who makes which order (GYStaffLinkInvoices).
@@ -54,6 +56,11 @@ public:
     void SaveInvoiceMaker(int invoiceNum, const QString &empNum);
     // The recorded maker's employee number; empty when none or after an error.
     QString GetInvoiceMaker(int invoiceNum);
+
+    // Where GetInvoiceMaker's failure goes: unset, an information message (message seam);
+    // set (the poll's worker thread, which shows no window), the message text is handed
+    // to it instead.
+    std::function<void(const QString &)> OnError;
 
 private:
     TColor GetTillColour(int tillID, const QString &item, const QString &what,

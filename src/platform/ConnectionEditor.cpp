@@ -149,7 +149,7 @@ void ConnectionEditorDialog::Load(const QString &initial)
             // A string this editor cannot show field by field is kept unless edited.
             m_otherString = initial;
             m_other->setText(QStringLiteral("Current string (kept unless you change a field):\n")
-                             + initial);
+                             + HidePasswords(initial));
         }
     }
     if (m_otherString.isEmpty())
@@ -169,7 +169,7 @@ void ConnectionEditorDialog::TestConnection()
         con.Open(Result());
         text = QStringLiteral("Test connection succeeded.");
     } catch (const DbError &e) {
-        text = QStringLiteral("Test connection failed: ") + e.Message();
+        text = QStringLiteral("Test connection failed: ") + HidePasswords(e.Message());
     }
     QGuiApplication::restoreOverrideCursor();
     m_result->setText(text);

@@ -2,6 +2,8 @@
 
 #include "DbError.h"
 
+#include <QRegularExpression>
+
 namespace platform {
 
 ConnectionString::ConnectionString(const QString &text)
@@ -133,6 +135,18 @@ ConnectionTarget OdbcTarget(const QString &odbc)
 
 } // namespace
 
+QString HidePasswords(const QString &text)
+{
+    // Key, '=', then a value: double-quoted (inner quotes doubled), braced, or up to the next
+    // ';', quote or line end (a value nested in a quoted Extended Properties ends there).
+    static const QRegularExpression password(
+        QStringLiteral(R"((\b(?:password|pwd)\s*=\s*)("(?:[^"]|"")*"|\{[^}]*\}?|[^;"\r\n]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.replace(password, QStringLiteral("\\1***"));
+    return result;
+}
+
 ConnectionTarget ResolveConnectionString(const QString &text)
 {
     if (text.trimmed().isEmpty())
@@ -143,7 +157,8 @@ ConnectionTarget ResolveConnectionString(const QString &text)
     if (provider.isEmpty()) {
         if (cs.Has(QStringLiteral("DRIVER")) || cs.Has(QStringLiteral("DSN")))
             return OdbcTarget(text);
-        throw DbError(QStringLiteral("The connection string names no provider: ") + text);
+        throw DbError(QStringLiteral("The connection string names no provider: ")
+                      + HidePasswords(text));
     }
 
     if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {

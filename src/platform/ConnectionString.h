@@ -29,6 +29,11 @@ private:
     QList<QPair<QString, QString>> m_pairs;
 };
 
+// text with the value of every Password / PWD key of a connection string in it replaced by
+// "***" (quoted, braced and nested values included). Everything that shows, prints or logs a
+// connection string, or a text that may hold one, passes it through this first.
+QString HidePasswords(const QString &text);
+
 // Where a connection string leads.
 struct ConnectionTarget
 {

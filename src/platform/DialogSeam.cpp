@@ -1,5 +1,7 @@
 #include "DialogSeam.h"
 
+#include "ConnectionString.h"
+
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -102,8 +104,14 @@ QList<MsgDlgBtn> MsgDlgButtons::InOrder() const
     return list;
 }
 
-DialogAnswer RunModal(const DialogRequest &request, const std::function<DialogAnswer()> &showReal)
+DialogAnswer RunModal(const DialogRequest &shownRequest,
+                      const std::function<DialogAnswer()> &showReal)
 {
+    // No secret reaches a window, stderr or a test's record: the connection editor's text is
+    // the string it edits (never shown as it is), every other text is shown.
+    DialogRequest request = shownRequest;
+    if (request.Kind != QLatin1String("ConnectionEditor"))
+        request.Text = HidePasswords(request.Text);
     if (g_responder)
         return g_responder->Respond(request);
     if (qEnvironmentVariableIsSet("VELA_DIALOGS_SCRIPTED_ONLY"))
@@ -136,7 +144,7 @@ int MessageBox(const QString &text, MsgDlgType type, MsgDlgButtons buttons, cons
 {
     DialogRequest request;
     request.Kind = QStringLiteral("MessageBox");
-    request.Text = text;
+    request.Text = HidePasswords(text);
     request.Caption = caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
     request.Type = type;
     request.Buttons = buttons.IsEmpty() ? MsgDlgButtons {mbOK} : buttons;

@@ -1,4 +1,5 @@
 // SQL Server (and any other ODBC source) through Qt's ODBC driver and unixODBC.
+#include "ConnectionString.h"
 #include "DbError.h"
 #include "SqlBackend.h"
 #include "SqlText.h"
@@ -43,7 +44,7 @@ public:
             QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
                 .arg(SqlConnection::kLoginTimeoutSeconds));
         if (!db.open()) {
-            const QString message = ErrorText(db.lastError());
+            const QString message = HidePasswords(ErrorText(db.lastError()));
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             throw DbError(message);

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -379,8 +380,11 @@ bool Registry::Save(RegistryRoot root, const Hive &hive)
     }
     const QByteArray bytes = text.toUtf8();
 
+    // Owner-only: the store holds the connection string, password included.
     QSaveFile file(FilePath(root));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size() || !file.commit())
         return Fail(QStringLiteral("Cannot write %1: %2. Make the folder writable or point "
                                    "VELA_REGISTRY_DIR at another folder.")
                         .arg(file.fileName(), file.errorString()));
@@ -392,12 +396,24 @@ bool Registry::Save(RegistryRoot root, const Hive &hive)
     return true;
 }
 
+// Creates the folder (and its missing parents) when missing; a folder created here is
+// owner-only (0700), as the store's files are.
+bool Registry::MakeOwnerOnlyFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(
+        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // Runs edit on a fresh copy of the root's keys while holding the file's lock, and saves the
 // result when edit reports a change. edit returns nullopt to refuse (having called Fail),
 // false for nothing to save, true to save.
 template<typename Edit> bool Registry::Modify(RegistryRoot root, Edit edit)
 {
-    if (!QDir().mkpath(m_folder))
+    if (!MakeOwnerOnlyFolder(m_folder))
         return Fail(QStringLiteral("Cannot create the registry folder %1. Make its parent "
                                    "writable or point VELA_REGISTRY_DIR at another folder.")
                         .arg(m_folder));

@@ -132,6 +132,7 @@ private:
 
     const Hive *Load(RegistryRoot root);
     bool ReadFile(RegistryRoot root, QByteArray &bytes);
+    static bool MakeOwnerOnlyFolder(const QString &folder);
     template<typename Edit> bool Modify(RegistryRoot root, Edit edit);
     bool Save(RegistryRoot root, const Hive &hive);
 

@@ -15,6 +15,9 @@ public:
     // the first statement that returns columns fills `rows`. Returns rows affected.
     virtual int Run(const QString &sql, const SqlParams &params, Rowset *rows) = 0;
     virtual qint64 LastInsertId() = 0;
+    // How long a statement waits for another writer's lock before it fails, in ms. Only
+    // the embedded database waits for locks; a server's driver keeps its own timeouts.
+    virtual void SetStatementTimeout(int /*ms*/) { }
 };
 
 std::unique_ptr<SqlBackend> OpenSqliteBackend(const QString &file);

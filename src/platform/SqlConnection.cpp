@@ -168,6 +168,15 @@ void SqlConnection::Open()
     m_procedures.clear();
     if (m_dialect == SqlDialect::Sqlite)
         RegisterEmbeddedProcedures(*this);
+    if (m_statementTimeoutMs != kDefaultStatementTimeoutMs)
+        m_backend->SetStatementTimeout(m_statementTimeoutMs);
+}
+
+void SqlConnection::SetStatementTimeout(int ms)
+{
+    m_statementTimeoutMs = ms;
+    if (m_backend)
+        m_backend->SetStatementTimeout(ms);
 }
 
 void SqlConnection::Close()

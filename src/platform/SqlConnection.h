@@ -88,6 +88,12 @@ public:
     void Open(const QString &connectionString);
     void Close();
     bool Connected() const;
+    // How long a statement waits for a lock held by another writer before it fails, in
+    // milliseconds (embedded database; default 5000). Kept across reopening. Writes a cook
+    // waits for set it short, so a locked database answers within seconds.
+    static constexpr int kDefaultStatementTimeoutMs = 5000;
+    void SetStatementTimeout(int ms);
+    int StatementTimeout() const { return m_statementTimeoutMs; }
     SqlDialect Dialect() const { return m_dialect; }
 
     // Plain execution of a text or of a list of lines (joined by line breaks).
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<SqlBackend> m_backend;
     SqlDialect m_dialect = SqlDialect::Sqlite;
     int m_transactionDepth = 0;
+    int m_statementTimeoutMs = kDefaultStatementTimeoutMs;
     qint64 m_statementCount = 0;
     bool m_rollbackOnly = false;
     std::map<QString, Procedure> m_procedures; // key: lower-case name

@@ -163,6 +163,12 @@ public:
 
     bool IsOpen() const override { return m_db != nullptr; }
 
+    void SetStatementTimeout(int ms) override
+    {
+        if (m_db)
+            sqlite3_busy_timeout(m_db, ms);
+    }
+
     void Close() override
     {
         m_cache.Clear();

@@ -63,13 +63,13 @@ void TStringAlignGrid::SetFont(const TFont &value)
 void TStringAlignGrid::SetCells(int col, int row, const QString &text)
 {
     At(col, row).Text = text;
-    Changed();
+    CellChanged(col, row);
 }
 
 void TStringAlignGrid::SetObjects(int col, int row, void *object)
 {
     At(col, row).Object = object;
-    Changed();
+    CellChanged(col, row);
 }
 
 TColor TStringAlignGrid::CellColor(int col, int row) const
@@ -80,7 +80,7 @@ TColor TStringAlignGrid::CellColor(int col, int row) const
 void TStringAlignGrid::SetCellColor(int col, int row, TColor color)
 {
     At(col, row).Color = color;
-    Changed();
+    CellChanged(col, row);
 }
 
 const TFont &TStringAlignGrid::CellFont(int col, int row) const
@@ -92,7 +92,7 @@ const TFont &TStringAlignGrid::CellFont(int col, int row) const
 void TStringAlignGrid::SetCellFont(int col, int row, const TFont &font)
 {
     At(col, row).Font = font;
-    Changed();
+    CellChanged(col, row);
 }
 
 void TStringAlignGrid::SetCellFontColor(int col, int row, TColor color)
@@ -101,7 +101,7 @@ void TStringAlignGrid::SetCellFontColor(int col, int row, TColor color)
     if (!cell.Font)
         cell.Font = m_font;
     cell.Font->Color = color;
-    Changed();
+    CellChanged(col, row);
 }
 
 void TStringAlignGrid::SetCurrentCell(int col, int row)
@@ -125,6 +125,13 @@ const TStringAlignGrid::Cell &TStringAlignGrid::At(int col, int row) const
 TStringAlignGrid::Cell &TStringAlignGrid::At(int col, int row)
 {
     return const_cast<Cell &>(std::as_const(*this).At(col, row));
+}
+
+void TStringAlignGrid::CellChanged(int col, int row) const
+{
+    if (OnCellChanged)
+        OnCellChanged(col, row);
+    Changed();
 }
 
 void TStringAlignGrid::Changed() const

@@ -91,6 +91,9 @@ public:
 
     // Called after every change of contents, size or current cell, so a view can repaint.
     std::function<void()> OnChanged;
+    // Called after a change of one cell's contents, just before OnChanged, so a view can
+    // repaint that cell alone. Changes of the whole grid call OnChanged only.
+    std::function<void(int col, int row)> OnCellChanged;
 
 private:
     struct Cell
@@ -104,6 +107,7 @@ private:
     const Cell &At(int col, int row) const;
     Cell &At(int col, int row);
     void Changed() const;
+    void CellChanged(int col, int row) const;
 
     int m_colCount;
     int m_rowCount;

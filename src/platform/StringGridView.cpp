@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <utility>
+
 namespace platform {
 
 StringGridModel::StringGridModel(TStringAlignGrid *grid, QObject *parent)
@@ -108,7 +110,16 @@ StringGridView::StringGridView(TStringAlignGrid *grid, QWidget *parent)
     pal.setColor(QPalette::Base, ToQColor(grid->Color()));
     setPalette(pal);
 
+    m_grid->OnCellChanged = [this](int col, int row) {
+        m_cellReported = true;
+        if (!m_wholeDirty && m_dirtyCells.size() < 512)
+            m_dirtyCells.emplace_back(col, row);
+        else
+            m_wholeDirty = true;
+    };
     m_grid->OnChanged = [this] {
+        if (!std::exchange(m_cellReported, false))
+            m_wholeDirty = true;
         ScheduleSync();
     };
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -123,6 +134,7 @@ StringGridView::StringGridView(TStringAlignGrid *grid, QWidget *parent)
 StringGridView::~StringGridView()
 {
     m_grid->OnChanged = nullptr;
+    m_grid->OnCellChanged = nullptr;
 }
 
 void StringGridView::SetDefaultRowHeight(int pixels)
@@ -154,6 +166,15 @@ void StringGridView::SyncNow()
     m_syncPending = false;
     const bool resized
         = m_model->rowCount() != m_grid->RowCount() || m_model->columnCount() != m_grid->ColCount();
+    if (!resized && !m_wholeDirty) {
+        // Only the cells that changed are repainted.
+        for (const auto &[col, row] : m_dirtyCells)
+            update(m_model->index(row, col));
+        m_dirtyCells.clear();
+        return;
+    }
+    m_dirtyCells.clear();
+    m_wholeDirty = false;
     m_model->Refresh();
     if (resized) {
         SetDefaultRowHeight(m_rowHeight);

@@ -11,6 +11,9 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <utility>
+#include <vector>
+
 namespace platform {
 
 class StringGridModel : public QAbstractTableModel
@@ -38,7 +41,8 @@ class StringGridView : public QTableView
     Q_OBJECT
 public:
     // grid is not owned and must outlive the view. The view installs itself as the grid's
-    // OnChanged listener; repaints are coalesced into one per event-loop turn.
+    // OnChanged listener; repaints are coalesced into one per event-loop turn, and cover
+    // only the cells that changed when no change of the whole grid came between.
     explicit StringGridView(TStringAlignGrid *grid, QWidget *parent = nullptr);
     ~StringGridView() override;
 
@@ -58,6 +62,10 @@ private:
     TStringAlignGrid *m_grid;
     StringGridModel *m_model;
     bool m_syncPending = false;
+    // Since the last sync: the cells changed one by one, or the whole grid.
+    std::vector<std::pair<int, int>> m_dirtyCells;
+    bool m_wholeDirty = true;
+    bool m_cellReported = false; // the OnChanged that follows an OnCellChanged
     int m_rowHeight = 20;
     int m_colWidth = 64;
 };

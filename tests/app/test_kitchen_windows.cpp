@@ -62,6 +62,7 @@ protected:
         windows = CreateKitchenWindows(2);
         Main().show();
         QCoreApplication::processEvents();
+        ASSERT_TRUE(Main().WaitForPoll()); // the first poll's answer
         Main().gridOrders()->setFocus();
         QApplication::setActiveWindow(&Main());
     }
@@ -148,10 +149,12 @@ TEST_F(KitchenWindows, SettingsOkReachesTheRegistryAndTheNextLayoutAndRefresh)
 
     // The next full refresh holds only till 2's orders, and so does the next poll.
     QTest::keyClick(Main().gridOrders(), Qt::Key_F5);
+    ASSERT_TRUE(Main().WaitForPoll());
     EXPECT_EQ(Held(), (std::vector<std::pair<int, int>> {{1002, 2}}));
     Order(1003, 1);
     Order(1004, 2);
     Main().timerDisplayOrdersTimer();
+    ASSERT_TRUE(Main().WaitForPoll());
     EXPECT_EQ(Held(), (std::vector<std::pair<int, int>> {{1002, 2}, {1004, 2}}));
     EXPECT_EQ(dialogs.Requests().size(), 1);
 }
@@ -162,10 +165,15 @@ TEST_F(KitchenWindows, ClosedConnectionIsReopenedFromTheStoredStringAtTheNextPol
     Start();
     dmVela->con.Close();
     Order(1002, 2);
+    // The poll reads on its own connection; Done reopens the window's from the stored
+    // string before it writes.
     Main().timerDisplayOrdersTimer();
-    EXPECT_TRUE(dmVela->con.Connected());
-    EXPECT_TRUE(dialogs.Requests().isEmpty());
+    ASSERT_TRUE(Main().WaitForPoll());
     EXPECT_EQ(Held(), (std::vector<std::pair<int, int>> {{1001, 2}, {1002, 2}}));
+    QTest::keyClick(Main().gridOrders(), Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_TRUE(dmVela->con.Connected());
+    EXPECT_EQ(db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 1001").toInt(), 1);
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
     EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kVelaKey, "Msde-Failed"),
               std::optional<bool>(false));
 }
@@ -221,6 +229,36 @@ TEST_F(KitchenLabels, DoneWithAutoPrintPrintsThePdfAndWritesPrepared)
     EXPECT_FALSE(
         db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 1042").isNull());
     EXPECT_EQ(Main().OrderManager().Displayed().Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A fresh install (no colour stored) and a colour that does not convert: the orders are
+// drawn readable, yellow on black, the selection navy; a stored black is used as stored.
+TEST_F(KitchenWindows, FreshRegistryAndGarbageColourDrawReadableCells)
+{
+    ASSERT_TRUE(reg.WriteString(RegistryRoot::LocalMachine, kGalleyKey, "WaitingFont", "yelow"));
+    ASSERT_TRUE(reg.WriteString(RegistryRoot::LocalMachine, kGalleyKey, "CompletedFont", "0"));
+    Order(1001, 2);
+    Order(1002, 2);
+    Start();
+    const TStringAlignGrid &grid = *Main().gridOrders()->Grid();
+    const TDisplayInvoice *selected = Main().OrderManager().Displayed().ItemAt(0);
+    const TDisplayInvoice *other = Main().OrderManager().Displayed().ItemAt(1);
+    ASSERT_NE(other, nullptr);
+    const TGridCoord s = selected->Position();
+    const TGridCoord o = other->Position();
+    // Headers are drawn reversed: the text colour as background.
+    EXPECT_EQ(grid.CellColor(o.Col, o.Row), clYellow);
+    EXPECT_EQ(grid.CellFont(o.Col, o.Row).Color, clBlack);
+    // The selected (first, expanded) order's status line: yellow on navy.
+    EXPECT_EQ(grid.CellColor(s.Col, s.Row + 1), clNavy);
+    EXPECT_EQ(grid.CellFont(s.Col, s.Row + 1).Color, clYellow);
+    EXPECT_EQ(other->BackColour(), clBlack);
+    EXPECT_EQ(other->CTextColour(), clBlack); // stored black stays black
+    EXPECT_EQ(other->CBackColour(), clGreen);
 }
 
 } // namespace

@@ -202,3 +202,29 @@ TEST_F(Startup, TillNumberWithoutATillsRowPassesTheSettingsErrorOut)
 }
 
 } // namespace
+
+namespace {
+
+// The start-up line and the connection error show the connection string with its password
+// as ***, whatever the kind of string.
+TEST_F(Startup, NoPasswordInTheStartupLineOrTheConnectionError)
+{
+    RegisterThisComputerAs(3);
+    StoreConnectionString(db.ConnectionString() + ";User ID=vela;Password=\"s3cr;et\"");
+    const TStartupResult started = RunStartup();
+    ASSERT_EQ(started.State, TStartupState::Configured);
+    EXPECT_FALSE(started.Summary.contains("s3cr")) << started.Summary.toStdString();
+    EXPECT_TRUE(started.Summary.contains("Password=***")) << started.Summary.toStdString();
+    ShutdownStartup();
+
+    StoreConnectionString("Provider=SQLite;Data Source=" + db.File() + ".missing;PWD={t0p}");
+    dialogs.Clear();
+    RunStartup();
+    ASSERT_EQ(dialogs.Requests().size(), 1);
+    const QString text = dialogs.Requests()[0].Text;
+    EXPECT_TRUE(text.startsWith("Connect to the vela MSDE\r")) << text.toStdString();
+    EXPECT_FALSE(text.contains("t0p")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PWD=***")) << text.toStdString();
+}
+
+} // namespace

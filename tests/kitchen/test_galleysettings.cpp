@@ -45,9 +45,13 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     EXPECT_FALSE(s.DisablePending || s.PrintLabels || s.UseEmpColours || s.EnableSizes
                  || s.DisplayInvoiceNo || s.AutoExpand || s.LimitToReportGroup);
     EXPECT_EQ(s.ReportGroup, -1); // the first group
-    for (TColor c : {s.SelectColour, s.WaitingBackground, s.WaitingFont, s.CompletedSelectColour,
-                     s.CompletedBackground, s.CompletedFont})
-        EXPECT_EQ(c, clBlack);
+    // Readable colours on a fresh install: yellow on black, white on dark green, navy.
+    EXPECT_EQ(s.WaitingFont, clYellow);
+    EXPECT_EQ(s.WaitingBackground, clBlack);
+    EXPECT_EQ(s.SelectColour, clNavy);
+    EXPECT_EQ(s.CompletedFont, clWhite);
+    EXPECT_EQ(s.CompletedBackground, clGreen);
+    EXPECT_EQ(s.CompletedSelectColour, clNavy);
     EXPECT_TRUE(s == TGalleySettings());
 }
 
@@ -128,17 +132,21 @@ TEST_F(GalleyRegistry, StoredTextThatIsNotANumberFallsBackToTheDefault)
         EXPECT_EQ(s.*c.member, c.expected) << c.name;
     }
 
-    // A colour that does not convert leaves the colour as it was; one that does replaces it.
+    // A colour that does not convert gives the readable default, whatever the member held;
+    // one that does is used as stored, black included.
     reg.DeleteKey(RegistryRoot::LocalMachine, kKey);
     reg.WriteString(RegistryRoot::LocalMachine, kKey, "WaitingFont", "red");
     reg.WriteString(RegistryRoot::LocalMachine, kKey, "WaitingBackground", "$FF");
     reg.WriteString(RegistryRoot::LocalMachine, kKey, "CompletedFont", "2147483663");
+    reg.WriteString(RegistryRoot::LocalMachine, kKey, "CompletedBackground", "0");
     TGalleySettings s;
-    s.WaitingFont = clNavy;
+    s.WaitingFont = clBlack;
     s.Load(appInfo);
-    EXPECT_EQ(s.WaitingFont, clNavy);
+    EXPECT_EQ(s.WaitingFont, clYellow);
     EXPECT_EQ(s.WaitingBackground, clRed);
     EXPECT_EQ(s.CompletedFont, clBtnFace); // the unsigned form of a system colour
+    EXPECT_EQ(s.CompletedBackground, clBlack);
+    EXPECT_EQ(s.SelectColour, clNavy); // not stored
 }
 
 TEST(StoredNumbers, ReadAsTheRunTimeReadsThem)

@@ -146,10 +146,13 @@ TEST_F(GYSettingsWindow, FirstRunShowsTheDefaults)
           w.chkAutoExpand, w.chkReportGroup, w.chkFiltered, w.chkPrinterFilter})
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_EQ(w.cboReportGroup->currentText(), "FOOD");
-    for (TColorBox *box : {w.colWF, w.colWB, w.colSelect, w.colCF, w.colCB, w.colCSelect}) {
-        EXPECT_EQ(box->Selected(), clBlack) << box->objectName().toStdString();
-        EXPECT_EQ(box->currentText(), "Black");
-    }
+    // Readable colours: yellow on black, white on dark green, navy selections.
+    const std::pair<TColorBox *, const char *> colours[] = {
+        {w.colWF, "Yellow"}, {w.colWB, "Black"}, {w.colSelect, "Navy"},
+        {w.colCF, "White"},  {w.colCB, "Green"}, {w.colCSelect, "Navy"},
+    };
+    for (const auto &[box, name] : colours)
+        EXPECT_EQ(box->currentText(), name) << box->objectName().toStdString();
     EXPECT_EQ(w.ReportGroupLimit(), 0);
     EXPECT_TRUE(w.Settings() == TGalleySettings {.ReportGroup = 3});
     EXPECT_TRUE(dialogs.Requests().isEmpty());

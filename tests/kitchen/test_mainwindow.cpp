@@ -6,8 +6,10 @@
 
 #include "orders/clsDbManager.h"
 
+#include "RecordingPrinter.h"
 #include "platform/DbError.h"
 #include "platform/DialogSeam.h"
+#include "platform/Printer.h"
 #include "platform/StringGridView.h"
 
 #include "TestDatabase.h"
@@ -104,6 +106,8 @@ protected:
         Db.Exec("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (1, 1)");
         Order(101);
         Order(102);
+        Previous = platform::SetPrinterSystem(std::make_shared<platform::RecordingPrinters>(
+            QStringList {QStringLiteral("Label Printer (PDF)")}));
         Window = std::make_unique<TfrmMain>(&Db.Connection());
         Window->CurrentSettings = [this] {
             return Settings;
@@ -122,6 +126,7 @@ protected:
         Window->resize(1024, 768);
         Window->show();
         QCoreApplication::processEvents(); // FormShow runs once the window is shown
+        EXPECT_TRUE(Window->WaitForPoll()); // the first poll's answer
     }
 
     void Order(int invoiceNum)
@@ -149,6 +154,12 @@ protected:
         return order ? order->InvoiceNum() : 0;
     }
 
+    ~MainWindowTest() override
+    {
+        Window.reset();
+        platform::SetPrinterSystem(Previous);
+    }
+    std::shared_ptr<platform::PrinterSystem> Previous;
     platform::ScriptedResponder Dialogs {platform::DialogAnswer(platform::mrOk)};
     testsupport::TestDatabase Db;
     TMainSettings Settings;
@@ -212,17 +223,52 @@ TEST_F(MainWindowTest, LabelsAskedPrintedOrSkipped)
     EXPECT_EQ(Prepared(second), 1);
 }
 
-TEST_F(MainWindowTest, FailedLabelsLeaveTheOrderUntouched)
+// Done never waits on the label printer: a failing one is reported after the order is done,
+// a missing one is not asked about at all.
+TEST_F(MainWindowTest, LabelPrinterNeverKeepsAnOrderFromBeingDone)
 {
     LabelPrinter = QStringLiteral("Label Printer (PDF)");
     Settings.AutoPrintLabels = true;
     PrintFails = true;
     const int invoiceNum = Selected();
     Window->MarkSelectedDone();
-    EXPECT_EQ(Prepared(invoiceNum), 0);
-    EXPECT_EQ(Window->OrderManager().Displayed().Count(), 2);
+    EXPECT_EQ(Prepared(invoiceNum), 1);
+    EXPECT_EQ(Window->OrderManager().Displayed().Count(), 1); // it left the waiting board
     ASSERT_EQ(Dialogs.RequestsOfKind("ReportWindow").size(), 1);
     EXPECT_TRUE(Dialogs.RequestsOfKind("ReportWindow").front().Text.contains("printer offline"));
+
+    // A label printer that is not installed (the default "LPT1"): nothing asked or printed,
+    // the order is done, the status bar says why there are no labels.
+    Dialogs.Clear();
+    Printed.clear();
+    Settings.AutoPrintLabels = false;
+    LabelPrinter = QStringLiteral("LPT1");
+    const int second = Selected();
+    Window->MarkSelectedDone();
+    EXPECT_EQ(Prepared(second), 1);
+    EXPECT_EQ(Window->OrderManager().Displayed().Count(), 0);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+    EXPECT_TRUE(Printed.isEmpty());
+    EXPECT_EQ(Window->StatusPanelText(0), "Labels are not printed: label printer [LPT1] not found");
+
+    // The prepared view prints an order's labels again.
+    LabelPrinter = QStringLiteral("label printer (pdf)"); // names compare without case
+    PrintFails = false;
+    EXPECT_FALSE(Window->mnuPrintLabelsAgain()->isEnabled());
+    Window->ToggleView();
+    ASSERT_TRUE(Window->mnuPrintLabelsAgain()->isEnabled());
+    const int again = Selected();
+    Window->mnuPrintLabelsAgain()->trigger();
+    EXPECT_EQ(Printed, QStringList({QStringLiteral("%1/%2/").arg(again).arg(again - 100)}));
+    EXPECT_EQ(Prepared(again), 1);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+    Window->ToggleView();
+    EXPECT_FALSE(Window->mnuPrintLabelsAgain()->isEnabled());
+}
+
+TEST_F(MainWindowTest, NoLabelPrinterMeansNoLabels)
+{
+    const int invoiceNum = Selected();
 
     // A NUL marker is no printer at all.
     LabelPrinter = QString(QChar(0));
@@ -293,9 +339,38 @@ TEST_F(MainWindowTest, FullRefreshSeesOrdersPreparedElsewhere)
 {
     Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 101");
     Window->HandleKey(Qt::Key_F5, Qt::NoModifier, true);
+    ASSERT_TRUE(Window->WaitForPoll());
     EXPECT_EQ(Window->OrderManager().Count(), 2);
     EXPECT_EQ(Window->OrderManager().Displayed().Count(), 1);
     EXPECT_TRUE(Window->timerDisplayOrders()->isActive());
+}
+
+} // namespace
+
+namespace {
+
+// Headers show the true age at every moment: the view timer re-evaluates the held orders
+// every second, without a statement and without a poll.
+TEST_F(MainWindowTest, HeaderAgesFollowTheClockWithoutAPoll)
+{
+    QDateTime now = QDateTime::currentDateTime();
+    Window->SetClock([&now] { return now; });
+    Window->DisablePolling();
+    Window->timerSwitchViewTimer();
+    const TDisplayInvoice *order = Window->OrderManager().Displayed().ItemAt(0);
+    ASSERT_NE(order, nullptr);
+    const TStringAlignGrid &grid = *Window->gridOrders()->Grid();
+    const auto header = [&] {
+        return grid.Cells(order->Position().Col, order->Position().Row);
+    };
+    EXPECT_TRUE(header().contains("  00:05 ")) << header().toStdString();
+
+    const qint64 statements = Db.Connection().StatementCount();
+    now = now.addSecs(90);
+    Window->timerSwitchViewTimer();
+    EXPECT_TRUE(header().contains("  00:06 ")) << header().toStdString();
+    EXPECT_EQ(Db.Connection().StatementCount(), statements);
+    EXPECT_EQ(Window->PollsApplied(), 1);
 }
 
 } // namespace

@@ -15,11 +15,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <set>
 
 namespace {
@@ -68,8 +76,27 @@ protected:
             ++Sounds;
         };
         Window->resize(1024, 768);
+        Window->OpenPollConnection = [this](platform::SqlConnection &connection) {
+            while (OpenStalls)
+                QThread::msleep(5);
+            if (const int port = SilentServerPort) {
+                // Through the ODBC/FreeTDS path to a server that never answers.
+                connection.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=vela;Password=x;"
+                                               "Initial Catalog=Vela;Data Source=127.0.0.1,%1;")
+                                    .arg(port));
+                return;
+            }
+            if (ReconnectFails)
+                throw platform::DbError(QStringLiteral("server unreachable"));
+            connection.Open(Db.ConnectionString());
+            if (RollbackJournal) {
+                connection.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+                connection.SetStatementTimeout(100);
+            }
+        };
         Window->show();
         QCoreApplication::processEvents(); // FormShow runs once the window is shown
+        ASSERT_TRUE(Window->WaitForPoll()); // the first poll's answer
         Window->gridOrders()->setFocus();
         QApplication::setActiveWindow(Window.get());
     }
@@ -88,7 +115,11 @@ protected:
                            "VALUES (%1, 1, 'PIZ', 1, 'Pizza')")
                 .arg(invoiceNum));
     }
-    void Poll() { Window->timerDisplayOrdersTimer(); }
+    void Poll()
+    {
+        Window->timerDisplayOrdersTimer();
+        ASSERT_TRUE(Window->WaitForPoll());
+    }
     // Orders from 102 on, more than a one-column board holds, fetched by a poll; returns the
     // number of the last of them.
     int OverfillTheBoard()
@@ -164,7 +195,12 @@ protected:
     platform::ScriptedResponder Dialogs {platform::DialogAnswer(platform::mrOk)};
     testsupport::TestDatabase Db;
     TMainSettings Settings;
-    bool ReconnectFails = false;
+    std::atomic<bool> ReconnectFails {false};
+    // While set, opening the poll's connection waits until it is cleared (a database that
+    // does not answer).
+    std::atomic<bool> OpenStalls {false};
+    std::atomic<int> SilentServerPort {0}; // set: the poll's connection goes there
+    bool RollbackJournal = false; // the poll's connection in rollback-journal mode
     int Sounds = 0;
     std::unique_ptr<TfrmMain> Window;
 };
@@ -289,6 +325,7 @@ protected:
         // connection waits a tenth of a second for a lock instead of five.
         Db.Exec("PRAGMA journal_mode=DELETE");
         Db.Exec("PRAGMA busy_timeout=100");
+        RollbackJournal = true;
         ASSERT_EQ(sqlite3_open_v2(Db.File().toLocal8Bit().constData(), &Till, SQLITE_OPEN_READWRITE,
                                   nullptr),
                   SQLITE_OK);
@@ -382,6 +419,7 @@ TEST_F(MonitorBehaviour, RefusedStatusWriteIsReportedAndTheOrderStaysWaiting)
     ExpectRunning();
 
     Key(Qt::Key_F5);
+    ASSERT_TRUE(Window->WaitForPoll());
     EXPECT_FALSE(Held(101)->Prepared());
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101, 102}));
     EXPECT_EQ(Dialogs.Requests().size(), 1);
@@ -393,7 +431,7 @@ TEST_F(MonitorBehaviour, LostConnectionIsReportedOncePerPollUntilItReopens)
     Order(101);
     Start();
     ASSERT_EQ(Sounds, 1);
-    Db.Connection().Close();
+    Window->ReopenPollConnection(); // the poll's connection is lost
     ReconnectFails = true;
 
     for (int poll = 1; poll <= 2; ++poll) {
@@ -405,6 +443,7 @@ TEST_F(MonitorBehaviour, LostConnectionIsReportedOncePerPollUntilItReopens)
     // F5 while it is down says it once too, and keeps the board as it was.
     Dialogs.Clear();
     Key(Qt::Key_F5);
+    ASSERT_TRUE(Window->WaitForPoll());
     EXPECT_EQ(MessageTexts(), QStringList({kConnectionLost}));
     EXPECT_EQ(HeldNumbers(), (std::vector<int> {101}));
     ExpectRunning();
@@ -423,6 +462,187 @@ TEST_F(MonitorBehaviour, LostConnectionIsReportedOncePerPollUntilItReopens)
     EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102}));
     EXPECT_EQ(Sounds, 2);
     ExpectRunning();
+}
+
+} // namespace
+
+namespace {
+
+// The window is not blocked by the database: while the poll waits for a database that does
+// not answer, keys are handled at once (the order is done and written before the poll ends),
+// and the clock runs on.
+TEST_F(MonitorBehaviour, KeysAreHandledWhileThePollWaitsForTheDatabase)
+{
+    Order(101);
+    Order(102);
+    Start();
+    const int appliedBefore = Window->PollsApplied();
+    Window->ReopenPollConnection();
+    OpenStalls = true;
+    Window->timerDisplayOrdersTimer();
+    ASSERT_TRUE(Window->PollPending());
+
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    Key(Qt::Key_2, Qt::KeypadModifier); // Next (2)
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    // Handled while the poll still waits: order of events, not a stopwatch.
+    EXPECT_TRUE(Window->PollPending());
+    EXPECT_EQ(Window->PollsApplied(), appliedBefore);
+    EXPECT_EQ(Prepared(101), 1);
+    EXPECT_EQ(Prepared(102), 1);
+    EXPECT_TRUE(DisplayedNumbers().empty());
+    EXPECT_TRUE(Window->timerSwitchView()->isActive());
+    // A second poll is not started while one waits.
+    Window->timerDisplayOrdersTimer();
+
+    OpenStalls = false;
+    ASSERT_TRUE(Window->WaitForPoll());
+    EXPECT_EQ(Window->PollsApplied(), appliedBefore + 1);
+    EXPECT_TRUE(DisplayedNumbers().empty());
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+    ExpectRunning();
+}
+
+// With the banner option, a poll's database problem shows in a red band that clears itself
+// at the first poll that succeeds; no message box.
+TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
+{
+    Settings.ProblemBanner = true;
+    Order(101);
+    Start();
+    EXPECT_FALSE(Window->BannerShown());
+
+    Window->ReopenPollConnection();
+    ReconnectFails = true;
+    Poll();
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+    ASSERT_TRUE(Window->BannerShown());
+    EXPECT_TRUE(Window->BannerText().startsWith("No connection to the database since "));
+    EXPECT_TRUE(Window->BannerText().endsWith(" \u2014 new orders cannot arrive"));
+    const QString first = Window->BannerText();
+    Poll();
+    EXPECT_EQ(Window->BannerText(), first); // still since the first failure
+
+    ReconnectFails = false;
+    Db.Exec("ALTER TABLE Invoices RENAME TO InvoicesGone");
+    Poll();
+    EXPECT_TRUE(Window->BannerText().startsWith("Orders could not be read since "))
+        << Window->BannerText().toStdString();
+    EXPECT_TRUE(
+        Window->BannerText().endsWith(": Failed to get invoices to display on the kitchen monitor"))
+        << Window->BannerText().toStdString();
+    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+
+    Db.Exec("ALTER TABLE InvoicesGone RENAME TO Invoices");
+    Order(102);
+    Poll();
+    EXPECT_FALSE(Window->BannerShown());
+    EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102}));
+    ExpectRunning();
+}
+
+// 20 outages while a till writes orders: afterwards every order of the database is held
+// exactly once, in the order of its number.
+TEST_F(MonitorBehaviour, TwentyOutagesLoseNoOrderAndDoubleNone)
+{
+    Settings.ProblemBanner = true; // no message box per outage
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Order(101);
+    Start();
+    platform::SqlConnection till;
+    till.Open(Db.ConnectionString());
+    int next = 102;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        Order(till, next++);
+        if (cycle % 2 == 0) {
+            Window->ReopenPollConnection(); // the connection drops and cannot be reopened
+            ReconnectFails = true;
+            Order(till, next++); // written during the outage
+        } else {
+            Order(till, next++);
+            // The line items cannot be read for a while.
+            till.Execute(QStringLiteral("ALTER TABLE LineItem RENAME TO LineItemGone"));
+        }
+        Poll();
+        EXPECT_TRUE(Window->BannerShown()) << "cycle " << cycle;
+        ReconnectFails = false;
+        if (cycle % 2 == 1)
+            till.Execute(QStringLiteral("ALTER TABLE LineItemGone RENAME TO LineItem"));
+        Order(till, next++);
+        Poll();
+        EXPECT_FALSE(Window->BannerShown()) << "cycle " << cycle;
+    }
+    std::vector<int> expected;
+    for (int n = 101; n < next; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(HeldNumbers(), expected);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+    EXPECT_LT(elapsed.elapsed(), 60000);
+}
+
+} // namespace
+
+namespace {
+
+// A listener that accepts connections (in the kernel's backlog) and never answers.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || listen(m_fd, 8) != 0
+            || getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// The poll's reconnect reaches a server through ODBC/FreeTDS that accepts and never
+// replies: keys pressed meanwhile are handled before the poll ends, which then reports the
+// connection once; the next poll with the database back brings the new order.
+TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
+{
+    Order(101);
+    Order(102);
+    Start();
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    SilentServerPort = server.Port();
+    Window->ReopenPollConnection();
+    Window->timerDisplayOrdersTimer();
+    ASSERT_TRUE(Window->PollPending());
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_TRUE(Window->PollPending()); // handled while the login waits
+    EXPECT_EQ(Prepared(101), 1);
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102}));
+
+    ASSERT_TRUE(Window->WaitForPoll(30000));
+    EXPECT_EQ(MessageTexts(), QStringList({kConnectionLost}));
+    SilentServerPort = 0;
+    Order(103);
+    Dialogs.Clear();
+    Poll();
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102, 103}));
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
 }
 
 } // namespace

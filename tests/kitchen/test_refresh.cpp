@@ -72,12 +72,8 @@ protected:
                     .arg(i + 1)
                     .arg(codes[i]));
     }
-    bool Poll()
-    {
-        const bool ok = Refresh.RefreshInvoices(false, Settings);
-        Refresh.CheckOverrungInvoices();
-        return ok;
-    }
+    // One poll as the window's worker runs it: the orders, then the overrung check.
+    bool Poll() { return Refresh.Poll(false, Settings); }
     TDisplayInvoice *Held(int invoiceNum)
     {
         const int index = Orders.IndexOfInvoiceNum(invoiceNum);
@@ -90,7 +86,8 @@ protected:
         for (int i = 0; order && i < order->Lineitems()->Count(); ++i) {
             const TLineitemItem *line = order->Lineitems()->Items(i);
             lines << QStringLiteral("%1 %2 %3")
-                         .arg(line->Quantity())
+                         .arg(line->QuantityText().isEmpty() ? QString::number(line->Quantity())
+                                                             : line->QuantityText())
                          .arg(line->Size(), line->ItemDesc());
         }
         return lines;
@@ -263,23 +260,102 @@ TEST_F(RefreshTest, TillFilterLimitsTheOrders)
 
 namespace {
 
-// A poll that runs while the window handles its pending events (a key, a timer) must not
-// cost the outer poll its rows: they are past the high-water mark and never come again.
-TEST_F(RefreshTest, NestedPollDuringPendingEventsLosesNoOrder)
+// No failure hides an order: an order whose lines could not be read is fetched again at
+// the next poll, without F5, and shown once.
+TEST_F(RefreshTest, OrderWhoseLinesCouldNotBeReadArrivesAtTheNextPoll)
 {
     Order(101, {"PIZ"});
+    ASSERT_TRUE(Poll());
     Order(102, {"PIZ"});
-    bool nested = false;
-    Refresh.ProcessEvents = [&] {
-        if (nested)
-            return;
-        nested = true;
-        Refresh.RefreshInvoices(false, Settings);
-    };
-    ASSERT_TRUE(Refresh.RefreshInvoices(false, Settings));
+    Order(103, {"BUR"});
+    Db.Exec("ALTER TABLE LineItem RENAME TO LineItemGone");
+    EXPECT_FALSE(Poll());
+    ASSERT_EQ(Dialogs.Requests().size(), 1); // the poll says so once
+    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith("Failed to Failed to get lineitems for "
+                                                      "invoice number 102"))
+        << Dialogs.Requests()[0].Text.toStdString();
+    EXPECT_EQ(Held(102), nullptr); // not turned into a prepared "No Items Available" order
+    EXPECT_EQ(Held(103), nullptr);
+
+    Db.Exec("ALTER TABLE LineItemGone RENAME TO LineItem");
+    EXPECT_TRUE(Poll());
+    for (int invoiceNum : {102, 103}) {
+        ASSERT_NE(Held(invoiceNum), nullptr) << invoiceNum;
+        EXPECT_FALSE(Held(invoiceNum)->Prepared()) << invoiceNum;
+        EXPECT_EQ(Orders.IndexOfInvoiceNum(invoiceNum), Orders.Count() - (104 - invoiceNum));
+    }
+    EXPECT_EQ(Orders.Count(), 3); // each exactly once
+    EXPECT_EQ(Lines(102), QStringList({"2 LARGE PIZ desc"}));
+    EXPECT_EQ(Sounds, 2); // the first poll's and the late orders'
+    EXPECT_EQ(Dialogs.Requests().size(), 1);
+}
+
+TEST_F(RefreshTest, FailedOrderFetchAddsNothingAndSaysSoOnce)
+{
+    Order(101, {"PIZ"});
+    Db.Exec("ALTER TABLE Invoices RENAME TO InvoicesGone");
+    EXPECT_FALSE(Poll());
+    EXPECT_EQ(Orders.Count(), 0);
+    ASSERT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith(
+        "Failed to get invoices to display on the kitchen monitor\r"));
+    Db.Exec("ALTER TABLE InvoicesGone RENAME TO Invoices");
+    EXPECT_TRUE(Poll());
+    EXPECT_EQ(Orders.Count(), 1);
+}
+
+// A value that does not convert stops nothing: the row is shown with what can be read,
+// reported once, and the orders after it arrive.
+TEST_F(RefreshTest, UnreadableValuesAreShownAndReportedOncePerOrder)
+{
+    Order(101, {"PIZ"});
+    Order(102, {"PIZ", "BUR"});
+    Db.Exec("UPDATE LineItem SET Quantity = 'abc' WHERE InvoiceNum = 102 AND LineNum = 2");
+    Order(103, {"PIZ"});
+    Db.Exec("UPDATE Invoices SET [Date] = 'not a date' WHERE InvoiceNum = 103");
+    for (int n = 104; n <= 111; ++n)
+        Order(n, {"PIZ"});
+    Grid.SetSize(4, 30);
+    Poll();
+    EXPECT_EQ(Orders.Count(), 11);
+    EXPECT_EQ(Lines(102), QStringList({"2 LARGE PIZ desc", "abc LARGE BUR desc"}));
+    QStringList drawn;
+    Held(102)->BuildLines(drawn, Now);
+    EXPECT_EQ(drawn.last(), "abc BUR desc");
+    Held(103)->BuildLines(drawn, Now);
+    EXPECT_TRUE(drawn.first().contains(" --:-- ")) << drawn.first().toStdString();
+    EXPECT_FALSE(Held(103)->Date().isValid());
+    ASSERT_EQ(Dialogs.Requests().size(), 2); // one per order
+    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith("Failed to refresh invoice\rReason: "));
+    EXPECT_TRUE(Dialogs.Requests()[0].Text.contains("abc"));
+    EXPECT_TRUE(Dialogs.Requests()[1].Text.contains("not a date"));
+    for (int n = 104; n <= 111; ++n)
+        EXPECT_NE(Held(n), nullptr) << n;
+
+    Poll(); // held already: no report again
+    Order(112, {"PIZ"});
+    Poll();
+    EXPECT_EQ(Orders.Count(), 12);
+    EXPECT_EQ(Dialogs.Requests().size(), 2);
+}
+
+// Memory stays bounded: prepared orders that left the three-hour window are destroyed at
+// the next poll; waiting ones stay until done.
+TEST_F(RefreshTest, PreparedOrdersPastTheWindowAreDropped)
+{
+    Order(101, {"PIZ"}, 170);
+    Order(102, {"PIZ"}, 170);
+    Order(103, {"PIZ"}, 10);
+    Poll();
+    ASSERT_EQ(Orders.Count(), 3);
+    Held(101)->SetPrepared(true);
+    Held(103)->SetPrepared(true);
+    Now = Now.addSecs(15 * 60); // 101 and 102 are now 185 minutes old
+    Poll();
+    EXPECT_EQ(Held(101), nullptr);
+    EXPECT_NE(Held(102), nullptr); // waiting: stays
+    EXPECT_NE(Held(103), nullptr); // inside the window
     EXPECT_EQ(Orders.Count(), 2);
-    EXPECT_NE(Held(101), nullptr);
-    EXPECT_NE(Held(102), nullptr);
 }
 
 } // namespace

@@ -102,3 +102,38 @@ TEST(OdbcLayer, RealSqlServerWhenConfigured)
 }
 
 } // namespace
+
+#include "platform/ConnectionString.h"
+
+namespace {
+
+TEST(ConnectionStrings, PasswordsAreHiddenWhereverAStringIsShown)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"OLE DB string", "Provider=SQLOLEDB.1;User ID=vela;Password=pos;Initial Catalog=Vela",
+         "Provider=SQLOLEDB.1;User ID=vela;Password=***;Initial Catalog=Vela"},
+        {"quoted value with a semicolon", "Password=\"a;b\"\"c\";Data Source=x",
+         "Password=***;Data Source=x"},
+        {"ODBC braced value", "DRIVER={FreeTDS};UID=sa;PWD={p;w}",
+         "DRIVER={FreeTDS};UID=sa;PWD=***"},
+        {"letter case and blanks", "password = Secret ; pwd=x", "password = ***; pwd=***"},
+        {"nested in Extended Properties",
+         "Provider=MSDASQL;Extended Properties=\"DRIVER=x;PWD=hidden\"",
+         "Provider=MSDASQL;Extended Properties=\"DRIVER=x;PWD=***\""},
+        {"inside a message", "Reason: login failed\rConnection String: A=1;Password=pos\r\rRaised",
+         "Reason: login failed\rConnection String: A=1;Password=***\r\rRaised"},
+        {"no password", "Provider=SQLite;Data Source=/tmp/a.db",
+         "Provider=SQLite;Data Source=/tmp/a.db"},
+        {"a word that only ends like one", "OldPassword=1", "OldPassword=1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::HidePasswords(c.text), c.shown) << c.name;
+}
+
+} // namespace

@@ -371,3 +371,26 @@ TEST_F(RegistryTest, ReadsStayFast)
 }
 
 } // namespace
+
+namespace {
+
+// The store holds the connection string: its folder and files are the owner's alone.
+TEST(RegistryStore, FolderAndFilesAreOwnerOnly)
+{
+    QTemporaryDir parent;
+    const QString folder = parent.path() + QStringLiteral("/new/registry");
+    Registry store(folder);
+    ASSERT_TRUE(store.WriteString(LM, VelaKey, QStringLiteral("Msde-ConnectionString"),
+                                  QStringLiteral("Provider=SQLOLEDB.1;Password=pos")));
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(store.FilePath(LM)) & all, owner); // 0600
+    EXPECT_EQ(QFile::permissions(folder) & all, owner | QFileDevice::ExeOwner); // 0700
+    // Rewritten files stay owner-only.
+    ASSERT_TRUE(store.WriteBool(LM, VelaKey, QStringLiteral("Msde-Failed"), true));
+    EXPECT_EQ(QFile::permissions(store.FilePath(LM)) & all, owner);
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#include "clsOrderPoll.h"
+
+#include "orders/clsDbManager.h"
+#include "orders/modGalley.h"
+
+#include "framework/clsEZXException.h"
+#include "framework/clsGenericDB.h"
+
+#include "platform/SqlConnection.h"
+#include "platform/SqlQuery.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <algorithm>
+
+namespace {
+
+// Hands the failures of the pieces to a list while a poll runs, and gives them back their
+// own reporting afterwards.
+class CollectErrors
+{
+public:
+    CollectErrors(TDbManager &db, TTillColours &makers, QStringList &errors)
+        : m_db(db)
+        , m_makers(makers)
+        , m_dbBefore(std::move(db.OnError))
+        , m_makersBefore(std::move(makers.OnError))
+    {
+        const auto collect = [&errors](const QString &text) {
+            errors << text;
+        };
+        db.OnError = collect;
+        makers.OnError = collect;
+    }
+    ~CollectErrors()
+    {
+        m_db.OnError = std::move(m_dbBefore);
+        m_makers.OnError = std::move(m_makersBefore);
+    }
+    CollectErrors(const CollectErrors &) = delete;
+    CollectErrors &operator=(const CollectErrors &) = delete;
+
+private:
+    TDbManager &m_db;
+    TTillColours &m_makers;
+    std::function<void(const QString &)> m_dbBefore;
+    std::function<void(const QString &)> m_makersBefore;
+};
+
+// Runs read; a value that does not convert is noted and the row goes on.
+template<typename F> void ReadValue(QStringList &unreadable, F &&read)
+{
+    try {
+        read();
+    } catch (const std::exception &e) {
+        unreadable << ExceptionMessage(e);
+    }
+}
+
+} // namespace
+
+// ---- TOrderPoller ----
+
+TOrderPoller::TOrderPoller(TDbManager &db, TTillColours &makers)
+    : m_db(db)
+    , m_makers(makers)
+{ }
+
+TPollResult TOrderPoller::Poll(const TPollRequest &request)
+{
+    TPollResult result;
+    result.Request = request;
+    result.LastInvoiceNum = m_db.LastInvoiceNum();
+    if (EnsureConnected) {
+        try {
+            EnsureConnected();
+        } catch (const std::exception &e) {
+            result.ConnectionFailed = true;
+            result.ConnectionError = ExceptionMessage(e);
+            return result;
+        }
+    }
+
+    QStringList errors;
+    {
+        CollectErrors collect(m_db, m_makers, errors);
+        if (request.FetchOrders)
+            ReadOrders(request, result, errors);
+        // A poll whose orders could not be read says so once: the overrung check would
+        // only fail the same way.
+        if (request.CheckOverrung && !result.FetchFailed) {
+            const bool rows = m_db.GetOverrungInvoices();
+            if (m_db.LastFailed()) {
+                result.OverrungFailed = true;
+            } else if (rows) {
+                platform::SqlQuery &query = m_db.InvoiceQuery();
+                for (query.First(); !query.Eof(); query.Next()) {
+                    try {
+                        result.Overrung.push_back(query.FieldByName(u"invoicenum").AsInteger());
+                    } catch (const std::exception &) {
+                        // A number that is not one names no order held.
+                    }
+                }
+            }
+        }
+    }
+    result.LastInvoiceNum = m_db.LastInvoiceNum();
+    if (!errors.isEmpty())
+        result.Error = errors.first();
+    return result;
+}
+
+void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, QStringList &errors)
+{
+    const QString filter
+        = request.TillFilterEnabled ? m_db.TillFilter(request.TillFilterIDs) : QString();
+    const bool rows = m_db.GetInvoices(request.Reset, filter);
+    if (m_db.LastFailed()) {
+        result.FetchFailed = true;
+        return;
+    }
+    if (!rows)
+        return;
+
+    // Every row first: the order query is reused by the overrung check.
+    std::vector<TPolledOrder> &orders = result.Orders;
+    platform::SqlQuery &invoices = m_db.InvoiceQuery();
+    for (invoices.First(); !invoices.Eof(); invoices.Next()) {
+        TPolledOrder order;
+        try {
+            order.InvoiceNum = invoices.FieldByName(u"invoicenum").AsInteger();
+        } catch (const std::exception &e) {
+            errors << QStringLiteral("Failed to refresh invoice\rReason: ") + ExceptionMessage(e)
+                    + QStringLiteral("\r\rException Raised In: TfrmMain.RefreshInvoices");
+            continue; // an order without a number cannot be shown
+        }
+        QStringList &unreadable = order.Unreadable;
+        ReadValue(unreadable,
+                  [&] { order.OrderNum = invoices.FieldByName(u"ordernum").AsInteger(); });
+        ReadValue(unreadable, [&] {
+            const platform::SqlField till = invoices.FieldByName(u"TillID");
+            order.TillID = till.AsString().isEmpty() ? 0 : till.AsInteger();
+        });
+        ReadValue(unreadable, [&] {
+            order.Prepared = invoices.FieldByName(u"prepared").AsString() == QLatin1String("1");
+        });
+        ReadValue(unreadable, [&] { order.Time = invoices.FieldByName(u"time").AsDateTime(); });
+        order.Held = request.Held.contains(order.InvoiceNum);
+        orders.push_back(std::move(order));
+    }
+
+    for (auto it = orders.begin(); it != orders.end(); ++it) {
+        TPolledOrder &order = *it;
+        if (order.Held)
+            continue;
+        order.EmpNum = m_makers.GetInvoiceMaker(order.InvoiceNum);
+        const int count = m_db.GetLineitems(order.InvoiceNum, request.ReportGroupID);
+        if (m_db.LastFailed()) {
+            // This order and the ones after it were not read: the mark goes back below it,
+            // so the next poll fetches them again.
+            result.FetchFailed = true;
+            m_db.SetLastInvoiceNum(std::min(m_db.LastInvoiceNum(), order.InvoiceNum - 1));
+            orders.erase(it, orders.end());
+            break;
+        }
+        if (count < 1)
+            continue;
+        platform::SqlQuery &lines = m_db.LineitemQuery();
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            TPolledLine line;
+            line.Code = lines.FieldByName(u"Code").AsString();
+            const platform::SqlField quantity = lines.FieldByName(u"Quantity");
+            try {
+                line.Quantity = quantity.AsInteger();
+            } catch (const std::exception &e) {
+                line.QuantityText = quantity.AsString();
+                order.Unreadable << ExceptionMessage(e);
+            }
+            line.Size = lines.FieldByName(u"Size").AsString();
+            line.ItemDesc = lines.FieldByName(u"ItemDesc").AsString();
+            order.Lines.push_back(std::move(line));
+        }
+    }
+}
+
+// ---- TPollWorker ----
+
+struct TPollWorker::Shared
+{
+    QMutex Mutex;
+    QWaitCondition Wake;
+    std::deque<TPollRequest> Queue;
+    bool Stop = false;
+};
+
+namespace {
+
+class PollThread : public QThread
+{
+public:
+    explicit PollThread(std::function<void()> body)
+        : m_body(std::move(body))
+    { }
+
+protected:
+    void run() override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
+} // namespace
+
+TPollWorker::TPollWorker(Opener open, Receiver onResult, QObject *parent)
+    : QObject(parent)
+    , m_open(std::move(open))
+    , m_onResult(std::move(onResult))
+    , m_shared(std::make_shared<Shared>())
+{
+    m_thread = std::make_unique<PollThread>([this] { Run(); });
+    m_thread->setObjectName(QStringLiteral("vela-poll"));
+    m_thread->start();
+}
+
+TPollWorker::~TPollWorker()
+{
+    {
+        QMutexLocker lock(&m_shared->Mutex);
+        m_shared->Stop = true;
+        m_shared->Queue.clear();
+        m_shared->Wake.wakeAll();
+    }
+    m_thread->wait();
+}
+
+void TPollWorker::Post(const TPollRequest &request)
+{
+    QMutexLocker lock(&m_shared->Mutex);
+    m_shared->Queue.push_back(request);
+    m_shared->Wake.wakeAll();
+}
+
+void TPollWorker::Run()
+{
+    // Everything that touches the worker's connection lives and dies on this thread.
+    platform::SqlConnection connection;
+    TDbManager db(&connection);
+    TGenericDB runner(&connection);
+    TTillColours makers(&runner);
+    TOrderPoller poller(db, makers);
+    QDateTime now; // the window's clock at the request being read
+    db.SetClock([&now] { return now.isValid() ? now : QDateTime::currentDateTime(); });
+    poller.EnsureConnected = [&] {
+        if (!connection.Connected())
+            m_open(connection);
+        if (!connection.Connected())
+            throw std::runtime_error("The database connection is closed.");
+    };
+    for (;;) {
+        TPollRequest request;
+        {
+            QMutexLocker lock(&m_shared->Mutex);
+            while (m_shared->Queue.empty() && !m_shared->Stop)
+                m_shared->Wake.wait(&m_shared->Mutex);
+            if (m_shared->Stop)
+                break;
+            request = std::move(m_shared->Queue.front());
+            m_shared->Queue.pop_front();
+        }
+        now = request.Now;
+        if (request.Reopen)
+            connection.Close();
+        auto result = std::make_shared<const TPollResult>(poller.Poll(request));
+        QMetaObject::invokeMethod(
+            this, [this, result] { m_onResult(result); }, Qt::QueuedConnection);
+    }
+}
