@@ -58,16 +58,6 @@ private:
     QTimer *m_timer;
 };
 
-// Hourglass cursor for the length of a scope.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 // Errors that escape a handler go to the exception reporter, never out of the event loop.
 template<typename F> void Guarded(F &&f)
 {
