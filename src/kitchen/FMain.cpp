@@ -671,7 +671,7 @@ void TfrmMain::MarkSelectedDone()
     }
     {
         const int before = m_con->StatementTimeout();
-        m_con->SetStatementTimeout(1500);
+        m_con->SetStatementTimeout(1000);
         written = m_dbManager->SetStatus(invoiceNum, newStatus);
         m_con->SetStatementTimeout(before);
     }

@@ -646,3 +646,27 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
 }
 
 } // namespace
+
+namespace {
+
+// Done's write waits a short while for a lock, then says so: a locked database answers
+// within 2 s and the order stays where it is.
+TEST_F(LockedDatabase, DoneOnALockedDatabaseAnswersWithinTwoSeconds)
+{
+    Order(101);
+    Start();
+    ASSERT_EQ(TillExec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(TillExec("UPDATE Invoices SET OrderNum = OrderNum"), SQLITE_OK);
+    Db.Connection().SetStatementTimeout(platform::SqlConnection::kDefaultStatementTimeoutMs);
+    QElapsedTimer timer;
+    timer.start();
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_TRUE(Dialogs.Last().Text.startsWith("Failed to set the selected order status"));
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101}));
+    ASSERT_EQ(TillExec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(Prepared(101), 0);
+}
+
+} // namespace
