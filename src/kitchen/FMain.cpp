@@ -613,8 +613,18 @@ bool TfrmMain::ShowProblem(TPollProblem problem, const QString &text)
         m_banner->setText(
             QStringLiteral("Orders could not be read since ") + since + QStringLiteral(": ")
             + platform::CarriageReturnsToLineFeeds(text).section(QLatin1Char('\n'), 0, 0));
-    m_banner->show();
+    if (m_banner->isHidden()) {
+        m_banner->show();
+        RelayoutForBanner();
+    }
     return true;
+}
+
+void TfrmMain::RelayoutForBanner()
+{
+    // The band takes rows from the grid, or gives them back: the next layout uses them.
+    ApplySettings();
+    m_orderManager->DisplayFrom(-1);
 }
 
 void TfrmMain::HideBanner()
@@ -624,6 +634,7 @@ void TfrmMain::HideBanner()
         return;
     m_banner->hide();
     m_banner->clear();
+    RelayoutForBanner();
 }
 
 QString TfrmMain::BannerText() const

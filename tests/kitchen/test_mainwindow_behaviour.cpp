@@ -511,6 +511,7 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
     Order(101);
     Start();
     EXPECT_FALSE(Window->BannerShown());
+    const int rows = Grid().RowCount();
 
     Window->ReopenPollConnection();
     ReconnectFails = true;
@@ -520,6 +521,7 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
     EXPECT_TRUE(Window->BannerText().startsWith("No connection to the database since "));
     EXPECT_TRUE(Window->BannerText().endsWith(" \u2014 new orders cannot arrive"));
     const QString first = Window->BannerText();
+    EXPECT_LT(Grid().RowCount(), rows); // the band takes its rows from the grid
     Poll();
     EXPECT_EQ(Window->BannerText(), first); // still since the first failure
 
@@ -537,6 +539,7 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
     Order(102);
     Poll();
     EXPECT_FALSE(Window->BannerShown());
+    EXPECT_EQ(Grid().RowCount(), rows);
     EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102}));
     ExpectRunning();
 }
