@@ -58,16 +58,6 @@ private:
     QTimer *m_timer;
 };
 
-// Hourglass cursor for the length of a scope.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 // Errors that escape a handler go to the exception reporter, never out of the event loop.
 template<typename F> void Guarded(F &&f)
 {
@@ -623,8 +613,18 @@ bool TfrmMain::ShowProblem(TPollProblem problem, const QString &text)
         m_banner->setText(
             QStringLiteral("Orders could not be read since ") + since + QStringLiteral(": ")
             + platform::CarriageReturnsToLineFeeds(text).section(QLatin1Char('\n'), 0, 0));
-    m_banner->show();
+    if (m_banner->isHidden()) {
+        m_banner->show();
+        RelayoutForBanner();
+    }
     return true;
+}
+
+void TfrmMain::RelayoutForBanner()
+{
+    // The band takes rows from the grid, or gives them back: the next layout uses them.
+    ApplySettings();
+    m_orderManager->DisplayFrom(-1);
 }
 
 void TfrmMain::HideBanner()
@@ -634,6 +634,7 @@ void TfrmMain::HideBanner()
         return;
     m_banner->hide();
     m_banner->clear();
+    RelayoutForBanner();
 }
 
 QString TfrmMain::BannerText() const
@@ -681,7 +682,7 @@ void TfrmMain::MarkSelectedDone()
     }
     {
         const int before = m_con->StatementTimeout();
-        m_con->SetStatementTimeout(1500);
+        m_con->SetStatementTimeout(1000);
         written = m_dbManager->SetStatus(invoiceNum, newStatus);
         m_con->SetStatementTimeout(before);
     }

@@ -180,6 +180,7 @@ private:
     void PollFinished(const std::shared_ptr<const TPollResult> &result);
     bool ShowProblem(TPollProblem problem, const QString &text);
     void HideBanner();
+    void RelayoutForBanner();
     // Prints, reporting a failure (the order's status is not touched).
     void PrintLabels(int invoiceNum, int orderNum);
     // The label printer when labels can be printed; else empty, with the reason in the

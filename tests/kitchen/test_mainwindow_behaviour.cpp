@@ -511,6 +511,7 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
     Order(101);
     Start();
     EXPECT_FALSE(Window->BannerShown());
+    const int rows = Grid().RowCount();
 
     Window->ReopenPollConnection();
     ReconnectFails = true;
@@ -520,6 +521,7 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
     EXPECT_TRUE(Window->BannerText().startsWith("No connection to the database since "));
     EXPECT_TRUE(Window->BannerText().endsWith(" \u2014 new orders cannot arrive"));
     const QString first = Window->BannerText();
+    EXPECT_LT(Grid().RowCount(), rows); // the band takes its rows from the grid
     Poll();
     EXPECT_EQ(Window->BannerText(), first); // still since the first failure
 
@@ -537,6 +539,7 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
     Order(102);
     Poll();
     EXPECT_FALSE(Window->BannerShown());
+    EXPECT_EQ(Grid().RowCount(), rows);
     EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102}));
     ExpectRunning();
 }
@@ -643,6 +646,30 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
     Poll();
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102, 103}));
     EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Done's write waits a short while for a lock, then says so: a locked database answers
+// within 2 s and the order stays where it is.
+TEST_F(LockedDatabase, DoneOnALockedDatabaseAnswersWithinTwoSeconds)
+{
+    Order(101);
+    Start();
+    ASSERT_EQ(TillExec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(TillExec("UPDATE Invoices SET OrderNum = OrderNum"), SQLITE_OK);
+    Db.Connection().SetStatementTimeout(platform::SqlConnection::kDefaultStatementTimeoutMs);
+    QElapsedTimer timer;
+    timer.start();
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_TRUE(Dialogs.Last().Text.startsWith("Failed to set the selected order status"));
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101}));
+    ASSERT_EQ(TillExec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(Prepared(101), 0);
 }
 
 } // namespace

@@ -529,3 +529,32 @@ TEST_F(OrderManagerTest, AssigningIsNotAvailableWithoutStaffFunctions)
 }
 
 } // namespace
+
+namespace {
+
+// Prepared orders past the window leave, also while the prepared view shows them: the
+// view is laid out again without them and nothing points at a destroyed order.
+TEST_F(OrderManagerTest, DroppingPreparedOrdersPastTheWindow)
+{
+    Add(1, 1, true);
+    Add(2, 1, true);
+    Add(3, 1, false);
+    Add(4, 1, true);
+    manager.Items(0)->SetDate(QDateTime::currentDateTime().addSecs(-4 * 3600));
+    manager.Items(1)->SetDate(QDateTime()); // unreadable date: treated as new, kept
+    manager.Items(2)->SetDate(QDateTime::currentDateTime().addSecs(-4 * 3600)); // waiting
+    manager.SetCurrentView(osPrepared);
+    ASSERT_EQ(DisplayedNumbers(manager), (Numbers {4, 2, 1}));
+
+    EXPECT_EQ(manager.DropPreparedBefore(QDateTime::currentDateTime().addSecs(-3 * 3600)), 1);
+    EXPECT_EQ(manager.Count(), 3);
+    EXPECT_EQ(manager.IndexOfInvoiceNum(1), -1);
+    EXPECT_EQ(DisplayedNumbers(manager), (Numbers {4, 2}));
+    EXPECT_EQ(Shown(), (Picture_t {"DddB......", ".........."}));
+    EXPECT_NE(Selected(), 0);
+    manager.SelectNext();
+    manager.SelectNext();
+    EXPECT_EQ(manager.DropPreparedBefore(QDateTime::currentDateTime().addSecs(-3 * 3600)), 0);
+}
+
+} // namespace
