@@ -602,7 +602,7 @@ void TfrmMain::SetClock(std::function<QDateTime()> clock)
 bool TfrmMain::ShowProblem(TPollProblem problem, const QString &text)
 {
     if (!Settings().ProblemBanner)
-        return false; // the Parts' message box
+        return false; // the usual message box
     if (!m_problemSince.isValid())
         m_problemSince = m_orderManager->Now();
     const QString since = m_problemSince.toString(QStringLiteral("HH:mm"));
@@ -719,7 +719,7 @@ void TfrmMain::PrintLabels(int invoiceNum, int orderNum)
     try {
         PrintInvoiceLabels(invoiceNum, orderNum, QString());
     } catch (const std::exception &e) {
-        // The order is done and stays done; the failure is told in Part 5.1's words.
+        // The order is done and stays done; the label failure is reported in its usual words.
         ExceptionReporter.HandleException(this, e);
     }
 }

@@ -71,7 +71,7 @@ struct TPollResult
     QString ConnectionError;
     bool FetchFailed = false; // the order statement, a line-item or maker statement failed
     bool OverrungFailed = false;
-    QString Error; // the first failure's message, in the Part's words
+    QString Error; // the first failure's message, worded as the monitor reports it
     std::vector<TPolledOrder> Orders; // ascending invoice number; all lines read
     std::vector<int> Overrung; // invoice numbers overrung at a till in the window
     int LastInvoiceNum = 0; // the fetch's mark after the poll; never past an unread order

@@ -66,9 +66,9 @@ public:
     std::function<void()> PlaySound;
     // Switches the "Orders Waiting" blink on.
     std::function<void()> StartFlash;
-    // A poll's failure: the text is the Part's message. Returns true when it has shown it
+    // A poll's failure: the text is the monitor's usual message. Returns true when it has shown it
     // (the banner); unset or false: a message box (information for a lost connection,
-    // error otherwise), as the Parts show them.
+    // error otherwise), as the monitor shows them.
     std::function<bool(TPollProblem problem, const QString &text)> OnProblem;
 
     int ReportGroupID = 0; // 0 = every kitchen line item
