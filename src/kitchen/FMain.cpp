@@ -609,6 +609,10 @@ bool TfrmMain::ShowProblem(TPollProblem problem, const QString &text)
     if (problem == TPollProblem::ConnectionLost)
         m_banner->setText(QStringLiteral("No connection to the database since ") + since
                           + QStringLiteral(" \u2014 new orders cannot arrive"));
+    else if (problem == TPollProblem::MakerFailed)
+        m_banner->setText(
+            QStringLiteral("Cooks could not be read since ") + since + QStringLiteral(": ")
+            + platform::CarriageReturnsToLineFeeds(text).section(QLatin1Char('\n'), 0, 0));
     else
         m_banner->setText(
             QStringLiteral("Orders could not be read since ") + since + QStringLiteral(": ")

@@ -155,7 +155,12 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
         TPolledOrder &order = *it;
         if (order.Held)
             continue;
+        const qsizetype errorsBefore = errors.size();
         order.EmpNum = m_makers.GetInvoiceMaker(order.InvoiceNum);
+        if (errors.size() > errorsBefore && !result.MakerFailed) {
+            result.MakerFailed = true;
+            result.MakerError = errors.last();
+        }
         const int count = m_db.GetLineitems(order.InvoiceNum, request.ReportGroupID);
         if (m_db.LastFailed()) {
             // This order and the ones after it were not read: the mark goes back below it,

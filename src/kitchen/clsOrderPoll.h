@@ -71,11 +71,13 @@ struct TPollResult
     QString ConnectionError;
     bool FetchFailed = false; // the order statement, a line-item or maker statement failed
     bool OverrungFailed = false;
+    bool MakerFailed = false; // a maker could not be read: its order is shown without one
+    QString MakerError; // the first maker failure's message
     QString Error; // the first failure's message, worded as the monitor reports it
     std::vector<TPolledOrder> Orders; // ascending invoice number; all lines read
     std::vector<int> Overrung; // invoice numbers overrung at a till in the window
     int LastInvoiceNum = 0; // the fetch's mark after the poll; never past an unread order
-    bool Failed() const { return ConnectionFailed || FetchFailed || OverrungFailed; }
+    bool Failed() const { return ConnectionFailed || FetchFailed || OverrungFailed || MakerFailed; }
 };
 
 // Reads one poll through a TDbManager and a TTillColours on the calling thread (the

@@ -49,9 +49,10 @@ void TOrderRefresh::Problem(TPollProblem problem, const QString &text)
 {
     if (OnProblem && OnProblem(problem, text))
         return;
-    platform::MessageBox(
-        text, problem == TPollProblem::ConnectionLost ? platform::mtInformation : platform::mtError,
-        {platform::mbOK});
+    const bool information
+        = problem == TPollProblem::ConnectionLost || problem == TPollProblem::MakerFailed;
+    platform::MessageBox(text, information ? platform::mtInformation : platform::mtError,
+                         {platform::mbOK});
 }
 
 TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &settings) const
@@ -109,6 +110,8 @@ bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &set
         Problem(TPollProblem::FetchFailed, result.Error);
     else if (result.OverrungFailed)
         Problem(TPollProblem::OverrungFailed, result.Error);
+    else if (result.MakerFailed)
+        Problem(TPollProblem::MakerFailed, result.MakerError);
     return !result.Failed();
 }
 

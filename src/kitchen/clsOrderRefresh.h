@@ -47,7 +47,7 @@ struct TRefreshSettings
 };
 
 // What went wrong in a poll, for the window to show (a message box, or the banner).
-enum class TPollProblem { ConnectionLost, FetchFailed, OverrungFailed };
+enum class TPollProblem { ConnectionLost, FetchFailed, OverrungFailed, MakerFailed };
 
 class TOrderRefresh
 {

@@ -304,6 +304,25 @@ TEST_F(RefreshTest, FailedOrderFetchAddsNothingAndSaysSoOnce)
     EXPECT_EQ(Orders.Count(), 1);
 }
 
+// An order whose maker cannot be read still arrives, without a cook; the poll says so once.
+TEST_F(RefreshTest, UnreadableMakerShowsTheOrderAndSaysSoOnce)
+{
+    Order(101, {"PIZ"});
+    Order(102, {"PIZ"});
+    Db.Exec("ALTER TABLE GYStaffLinkInvoices RENAME TO GYStaffLinkInvoicesGone");
+    EXPECT_FALSE(Poll());
+    EXPECT_EQ(Orders.Count(), 2);
+    ASSERT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_EQ(Dialogs.Requests()[0].Type, platform::mtInformation);
+    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith(
+        "Could not retrieve the Invoice maker's details.\rReason: "))
+        << Dialogs.Requests()[0].Text.toStdString();
+    Db.Exec("ALTER TABLE GYStaffLinkInvoicesGone RENAME TO GYStaffLinkInvoices");
+    EXPECT_TRUE(Poll());
+    EXPECT_EQ(Orders.Count(), 2);
+    EXPECT_EQ(Dialogs.Requests().size(), 1);
+}
+
 // A value that does not convert stops nothing: the row is shown with what can be read,
 // reported once, and the orders after it arrive.
 TEST_F(RefreshTest, UnreadableValuesAreShownAndReportedOncePerOrder)
