@@ -2,35 +2,10 @@
 
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
+#include "framework/modWaitCursor.h"
 #include "platform/DbError.h"
 
-#include <QGuiApplication>
-#include <QThread>
-
 namespace {
-
-// The hourglass while a statement runs; back to the default however the block is left.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
-                   && QThread::currentThread() == QCoreApplication::instance()->thread())
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_active;
-};
 
 void RequireConnection(const platform::SqlConnection *connection)
 {
@@ -87,7 +62,7 @@ QString TDbManager::WindowBoundLiteral() const
 
 bool TDbManager::GetInvoices(bool resetLast, const QString &filter)
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     m_lastFailed = false;
     try {
         if (resetLast)
@@ -101,7 +76,7 @@ bool TDbManager::GetInvoices(bool resetLast, const QString &filter)
             QStringLiteral("LEFT OUTER JOIN tillpost ON invoices.shiftnum = tillpost.shiftnum"),
             QStringLiteral("WHERE [Invoices].[Date] >= ") + WindowBoundLiteral()
                 + QStringLiteral(" "),
-            QStringLiteral("AND INVOICES.invoicenum > ") + QString::number(m_lastInvoiceNum),
+            QStringLiteral("AND INVOICES.invoicenum > :LastInvoiceNum"),
             QStringLiteral("AND ordernum > 0"),
             QStringLiteral("AND Invoices.status = 0"),
         };
@@ -109,6 +84,8 @@ bool TDbManager::GetInvoices(bool resetLast, const QString &filter)
             sql << filter;
         sql << QStringLiteral("ORDER BY INVOICES.invoicenum ASC");
         m_invoiceQuery.SetSQL(sql);
+        m_invoiceQuery.ClearParams();
+        m_invoiceQuery.SetParam(QStringLiteral("LastInvoiceNum"), m_lastInvoiceNum);
         m_invoiceQuery.Open();
         if (m_invoiceQuery.IsEmpty())
             return false;
@@ -140,12 +117,16 @@ int TDbManager::GetLineitems(int invoiceNum, int reportGroupID)
             QStringLiteral("\t\t\tOR Prices.BKPrint <> '')"),
         };
         if (reportGroupID > 0)
-            sql << QStringLiteral("     AND fkReportGroupID = ") + QString::number(reportGroupID);
+            sql << QStringLiteral("     AND fkReportGroupID = :ReportGroupID");
         sql << QStringLiteral("\t\t)")
-            << QStringLiteral("\tAND LineItem.Invoicenum = ") + QString::number(invoiceNum)
+            << QStringLiteral("\tAND LineItem.Invoicenum = :InvoiceNum")
             // The cook reads the lines in till order, and a modifier must follow its line.
             << QStringLiteral("ORDER BY LineItem.LineNum");
         m_lineitemQuery.SetSQL(sql);
+        m_lineitemQuery.ClearParams();
+        if (reportGroupID > 0)
+            m_lineitemQuery.SetParam(QStringLiteral("ReportGroupID"), reportGroupID);
+        m_lineitemQuery.SetParam(QStringLiteral("InvoiceNum"), invoiceNum);
         m_lineitemQuery.Open();
         return m_lineitemQuery.RecordCount();
     } catch (const std::exception &e) {
@@ -158,7 +139,7 @@ int TDbManager::GetLineitems(int invoiceNum, int reportGroupID)
 
 bool TDbManager::GetOverrungInvoices()
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     m_lastFailed = false;
     try {
         m_invoiceQuery.Close();
@@ -169,6 +150,7 @@ bool TDbManager::GetOverrungInvoices()
             QStringLiteral("AND status <> 0"),
             QStringLiteral("ORDER BY invoicenum ASC"),
         });
+        m_invoiceQuery.ClearParams();
         m_invoiceQuery.Open();
         return !m_invoiceQuery.IsEmpty();
     } catch (const std::exception &e) {
@@ -180,7 +162,7 @@ bool TDbManager::GetOverrungInvoices()
 
 bool TDbManager::SetStatus(int invoiceNum, bool prepared)
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     m_lastFailed = false;
     try {
         RequireConnection(m_connection);
@@ -190,8 +172,10 @@ bool TDbManager::SetStatus(int invoiceNum, bool prepared)
                              + (prepared ? QStringLiteral("1") : QStringLiteral("0"))};
         if (prepared)
             sql << QStringLiteral(", TimeStampCooked = GetDate()");
-        sql << QStringLiteral("WHERE invoicenum = ") + QString::number(invoiceNum);
+        sql << QStringLiteral("WHERE invoicenum = :InvoiceNum");
         m_statusQuery.SetSQL(sql);
+        m_statusQuery.ClearParams();
+        m_statusQuery.SetParam(QStringLiteral("InvoiceNum"), invoiceNum);
         m_statusQuery.ExecSQL();
         return true;
     } catch (const std::exception &e) {

@@ -65,7 +65,8 @@ TColor TTillColours::GetTillColour(int tillID, const QString &item, const QStrin
             throw EZXException(QStringLiteral("No connection to read the colours from"));
         platform::SqlQuery query(m_runner->Connection());
         query.SetSQL(QStringList {QStringLiteral("SELECT CLASS, VALUE FROM SYSDATA"),
-                                  QStringLiteral("WHERE ITEM = '") + item + QStringLiteral("'")});
+                                  QStringLiteral("WHERE ITEM = :Item")});
+        query.SetParam(QStringLiteral("Item"), item);
         query.Open();
         for (query.First(); !query.Eof(); query.Next()) {
             if (query.FieldByName(u"CLASS").AsInteger() == tillID)
@@ -123,14 +124,16 @@ void TTillColours::SaveInvoiceMaker(int invoiceNum, const QString &empNum)
             throw EZXException(QStringLiteral("No connection to record the maker in"));
         // Both or neither: a failed insert must not leave the order without its maker.
         platform::Transaction transaction(*m_runner->Connection());
-        m_runner->ExecSQL(
-            QStringList {QStringLiteral("DELETE FROM GYStaffLinkInvoices WHERE fkInvoiceNum = ")
-                         + QString::number(invoiceNum)});
-        m_runner->ExecSQL(QStringList {QStringLiteral("INSERT INTO GYStaffLinkInvoices"),
-                                       QStringLiteral("(fkEmpNum, fkInvoiceNum)"),
-                                       QStringLiteral("VALUES (") + platform::sqltext::Quote(empNum)
-                                           + QStringLiteral(", ") + QString::number(invoiceNum)
-                                           + QStringLiteral(")")});
+        platform::SqlQuery statement(m_runner->Connection());
+        statement.SetSQL(
+            QStringLiteral("DELETE FROM GYStaffLinkInvoices WHERE fkInvoiceNum = :InvoiceNum"));
+        statement.SetParam(QStringLiteral("InvoiceNum"), invoiceNum);
+        statement.ExecSQL();
+        statement.SetSQL(QStringList {QStringLiteral("INSERT INTO GYStaffLinkInvoices"),
+                                      QStringLiteral("(fkEmpNum, fkInvoiceNum)"),
+                                      QStringLiteral("VALUES (:EmpNum, :InvoiceNum)")});
+        statement.SetParam(QStringLiteral("EmpNum"), empNum);
+        statement.ExecSQL();
         transaction.Commit();
     } catch (const std::exception &e) {
         Inform(QStringLiteral("Could not insert the Invoice maker's details.\rReason: ")
@@ -147,9 +150,10 @@ QString TTillColours::GetInvoiceMaker(int invoiceNum)
             throw EZXException(QStringLiteral("No connection to read the maker from"));
         platform::SqlQuery &query = m_runner->Query();
         query.Close();
-        query.SetSQL(
-            QStringList {QStringLiteral("SELECT fkEmpNum FROM GYStaffLinkInvoices"),
-                         QStringLiteral("WHERE fkInvoiceNum = ") + QString::number(invoiceNum)});
+        query.SetSQL(QStringList {QStringLiteral("SELECT fkEmpNum FROM GYStaffLinkInvoices"),
+                                  QStringLiteral("WHERE fkInvoiceNum = :InvoiceNum")});
+        query.ClearParams();
+        query.SetParam(QStringLiteral("InvoiceNum"), invoiceNum);
         query.Open();
         if (!query.IsEmpty())
             result = query.FieldByName(u"fkEmpNum").AsString();

@@ -10,7 +10,8 @@ const QString kBound
     = QStringLiteral("'2026-12-11 08:30:00.000'"); // Now 11:30:20 minus 3 h, whole minute
 const QString kSince = QStringLiteral("'2026-12-10 00:00:00.000'"); // yesterday's midnight
 
-QStringList InvoiceLines(const QString &afterMark, const QString &filter = QString())
+// The mark is bound, so one prepared statement serves every poll.
+QStringList InvoiceLines(const QString &filter = QString())
 {
     QStringList lines {
         "SELECT invoices.invoicenum,invoices.ordernum,invoices.prepared,",
@@ -19,7 +20,7 @@ QStringList InvoiceLines(const QString &afterMark, const QString &filter = QStri
         "FROM invoices",
         "LEFT OUTER JOIN tillpost ON invoices.shiftnum = tillpost.shiftnum",
         "WHERE [Invoices].[Date] >= " + kBound + " ",
-        "AND INVOICES.invoicenum > " + afterMark,
+        "AND INVOICES.invoicenum > :LastInvoiceNum",
         "AND ordernum > 0",
         "AND Invoices.status = 0",
     };
@@ -46,7 +47,7 @@ TEST_F(OrdersFixture, GetInvoicesReturnsLiveOrdersOfTheWindowFromTheBoundsMinute
 
     ASSERT_TRUE(Manager.GetInvoices(false, QString()));
     platform::SqlQuery &q = Manager.InvoiceQuery();
-    EXPECT_EQ(q.SQL(), InvoiceLines("0"));
+    EXPECT_EQ(q.SQL(), InvoiceLines());
     // The cursor stands on the last row, whose number became the mark.
     EXPECT_EQ(q.FieldByName(u"invoicenum").AsInteger(), 106);
     EXPECT_EQ(q.FieldByName(u"TILLID").AsInteger(), 4);
@@ -95,7 +96,7 @@ TEST_F(OrdersFixture, HighWaterMarkReturnsOnlyNewerOrdersUntilReset)
     // Nothing newer: false, the mark stays, even when a held order changes.
     Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 201");
     EXPECT_FALSE(Manager.GetInvoices(false, QString()));
-    EXPECT_EQ(Manager.InvoiceQuery().SQL(), InvoiceLines("202"));
+    EXPECT_EQ(Manager.InvoiceQuery().SQL(), InvoiceLines());
     EXPECT_EQ(Manager.LastInvoiceNum(), 202);
 
     Invoice(203, recent);
@@ -169,7 +170,7 @@ TEST_F(OrdersFixture, TillFilterKeepsOrdersOfChosenTillsShiftsSinceYesterday)
         SCOPED_TRACE(c.name);
         const QString filter = Manager.TillFilter(c.tills);
         Manager.GetInvoices(true, filter);
-        EXPECT_EQ(Manager.InvoiceQuery().SQL(), InvoiceLines("0", filter));
+        EXPECT_EQ(Manager.InvoiceQuery().SQL(), InvoiceLines(filter));
         EXPECT_EQ(IntColumn(Manager.InvoiceQuery(), "invoicenum"), c.orders);
     }
 }
@@ -244,14 +245,14 @@ TEST_F(LineitemsTest, StatementTextWithAndWithoutReportGroupLine)
         "\t\t\tWHERE (Printers.Category = 1",
         "\t\t\tOR Prices.BKPrint <> '')",
     };
-    const QStringList tail {"\t\t)", "\tAND LineItem.Invoicenum = 500",
+    const QStringList tail {"\t\t)", "\tAND LineItem.Invoicenum = :InvoiceNum",
                             "ORDER BY LineItem.LineNum"};
 
     Manager.GetLineitems(500, 0);
     EXPECT_EQ(Manager.LineitemQuery().SQL(), head + tail);
     Manager.GetLineitems(500, 7);
     EXPECT_EQ(Manager.LineitemQuery().SQL(),
-              head + QStringList {"     AND fkReportGroupID = 7"} + tail);
+              head + QStringList {"     AND fkReportGroupID = :ReportGroupID"} + tail);
 }
 
 // ---- GetOverrungInvoices ----
@@ -293,7 +294,7 @@ TEST_F(OrdersFixture, SetStatusWritesPreparedAndStampsTheCookedTimeOnlyWhenSetti
     ASSERT_TRUE(Manager.SetStatus(701, true));
     EXPECT_EQ(Manager.StatusQuery().SQL(),
               (QStringList {"UPDATE invoices", "SET prepared = 1", ", TimeStampCooked = GetDate()",
-                            "WHERE invoicenum = 701"}));
+                            "WHERE invoicenum = :InvoiceNum"}));
     EXPECT_EQ(Db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 701").toInt(), 1);
     const QDateTime cooked = platform::ParseDbDateTime(
         Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701"));
@@ -302,8 +303,9 @@ TEST_F(OrdersFixture, SetStatusWritesPreparedAndStampsTheCookedTimeOnlyWhenSetti
     EXPECT_TRUE(Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 702").isNull());
 
     ASSERT_TRUE(Manager.SetStatus(701, false));
-    EXPECT_EQ(Manager.StatusQuery().SQL(),
-              (QStringList {"UPDATE invoices", "SET prepared = 0", "WHERE invoicenum = 701"}));
+    EXPECT_EQ(
+        Manager.StatusQuery().SQL(),
+        (QStringList {"UPDATE invoices", "SET prepared = 0", "WHERE invoicenum = :InvoiceNum"}));
     EXPECT_EQ(Db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 701").toInt(), 0);
     EXPECT_EQ(platform::ParseDbDateTime(
                   Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701")),
