@@ -54,3 +54,14 @@ public:
 };
 
 extern TZxException ExceptionReporter;
+
+// Runs an event handler; an error that escapes it goes to ExceptionReporter, never out of
+// the event loop. sender is the object whose event it is (may be null).
+template<typename F> void Guarded(QObject *sender, F &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        ExceptionReporter.HandleException(sender, e);
+    }
+}

@@ -370,15 +370,6 @@ void TfrmGYSettings::FormDestroy()
     m_reportGroups.Clear();
 }
 
-template<typename F> void TfrmGYSettings::Guarded(F &&handler)
-{
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        ExceptionReporter.HandleException(this, e);
-    }
-}
-
 // --- the settings, current ------------------------------------------------------------
 
 TGalleySettings TfrmGYSettings::Settings() const
@@ -613,7 +604,7 @@ void TfrmGYSettings::FillPrinterList()
 
 void TfrmGYSettings::chkFilteredClick()
 {
-    Guarded([this] {
+    Guarded(this, [this] {
         const bool on = chkFiltered->isChecked();
         m_filters.StoreTillFilterFlag(on);
         lstTillIDs->setEnabled(on);
@@ -622,7 +613,7 @@ void TfrmGYSettings::chkFilteredClick()
 
 void TfrmGYSettings::chkPrinterFilterClick()
 {
-    Guarded([this] {
+    Guarded(this, [this] {
         const bool on = chkPrinterFilter->isChecked();
         m_filters.StorePrinterFilterFlag(on);
         lstPrinters->setEnabled(on);
@@ -635,7 +626,7 @@ void TfrmGYSettings::lstTillIDsClick(QListWidgetItem *item)
 {
     if (m_loading || !item)
         return;
-    Guarded([this, item] {
+    Guarded(this, [this, item] {
         m_filters.SetTillFilterID(QString::number(item->data(Qt::UserRole).toInt()),
                                   item->checkState() == Qt::Checked);
     });
@@ -645,7 +636,7 @@ void TfrmGYSettings::lstPrintersClick(QListWidgetItem *item)
 {
     if (m_loading || !item)
         return;
-    Guarded([this, item] {
+    Guarded(this, [this, item] {
         m_filters.SetPrinterFilterID(QString::number(item->data(Qt::UserRole).toInt()),
                                      item->checkState() == Qt::Checked);
     });
@@ -653,7 +644,7 @@ void TfrmGYSettings::lstPrintersClick(QListWidgetItem *item)
 
 void TfrmGYSettings::btnOKClick()
 {
-    Guarded([this] {
+    Guarded(this, [this] {
         SaveSettings();
         done(platform::mrOk);
     });
@@ -661,7 +652,7 @@ void TfrmGYSettings::btnOKClick()
 
 void TfrmGYSettings::btnEditDBConnectionClick()
 {
-    Guarded([this] {
+    Guarded(this, [this] {
         TZXAdoConnection keeper;
         keeper.SetApplicationKey(ConnectionAppKey);
         keeper.ConnectionName = ConnectionName;

@@ -172,7 +172,6 @@ private:
     void lstTillIDsClick(QListWidgetItem *item);
     void lstPrintersClick(QListWidgetItem *item);
     // Runs a click handler; an error goes to the exception reporter.
-    template<typename F> void Guarded(F &&handler);
 
     platform::SqlConnection *m_connection;
     TmoxAppInfo m_appInfo;

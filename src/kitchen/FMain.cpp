@@ -58,16 +58,6 @@ private:
     QTimer *m_timer;
 };
 
-// Errors that escape a handler go to the exception reporter, never out of the event loop.
-template<typename F> void Guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        ExceptionReporter.HandleException(nullptr, e);
-    }
-}
-
 struct ButtonDef
 {
     const char *Name;
@@ -250,7 +240,7 @@ void TfrmMain::BuildWindow()
     m_gridView = new platform::StringGridView(m_grid.get(), central);
     m_gridView->setObjectName(QStringLiteral("gridOrders"));
     connect(m_gridView, &platform::StringGridView::CellClicked, this,
-            [this](int col, int row) { Guarded([&] { gridOrdersClick(col, row); }); });
+            [this](int col, int row) { Guarded(this, [&] { gridOrdersClick(col, row); }); });
     middle->addWidget(m_gridView, 1);
 
     m_pnlButtons = new TZxControlsPanel(central);
@@ -270,7 +260,7 @@ void TfrmMain::BuildWindow()
         button->setFont(buttonFont);
         const TKeyAction action = def.Action;
         connect(button, &QPushButton::clicked, this,
-                [this, action] { Guarded([&] { RunAction(action); }); });
+                [this, action] { Guarded(this, [&] { RunAction(action); }); });
         m_buttons.append(button);
     }
     middle->addWidget(m_pnlButtons);
@@ -283,6 +273,8 @@ void TfrmMain::BuildWindow()
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < 2; ++i) {
         m_statusPanels[i] = new QLabel(bar);
+        // Panel 1 blinks "Orders Waiting", which needs about 110 pixels in the status bar's
+        // font: 50 would cut it to "Orde".
         m_statusPanels[i]->setFixedWidth(i == 0 ? 500 : 150);
         bar->addWidget(m_statusPanels[i]);
     }
@@ -298,17 +290,19 @@ void TfrmMain::BuildWindow()
     m_mnuPrintLabelsAgain->setObjectName(QStringLiteral("mnuPrintLabelsAgain"));
     m_mnuPrintLabelsAgain->setEnabled(false); // prepared view only
     connect(m_mnuPrintLabelsAgain, &QAction::triggered, this,
-            [this] { Guarded([&] { PrintLabelsAgain(); }); });
+            [this] { Guarded(this, [&] { PrintLabelsAgain(); }); });
     QMenu *options = m_mainMenu->addMenu(QStringLiteral("&Options"));
     QAction *galley = options->addAction(QStringLiteral("&Galley Settings"));
     galley->setObjectName(QStringLiteral("mnuSettings"));
-    connect(galley, &QAction::triggered, this, [this] { Guarded([&] { mnuSettingsClick(); }); });
+    connect(galley, &QAction::triggered, this,
+            [this] { Guarded(this, [&] { mnuSettingsClick(); }); });
     QAction *vela = options->addAction(QStringLiteral("&Vela Settings"));
     vela->setObjectName(QStringLiteral("VelaSettings1"));
-    connect(vela, &QAction::triggered, this, [this] { Guarded([&] { VelaSettings1Click(); }); });
+    connect(vela, &QAction::triggered, this,
+            [this] { Guarded(this, [&] { VelaSettings1Click(); }); });
     QMenu *help = m_mainMenu->addMenu(QStringLiteral("&Help"));
     QAction *about = help->addAction(QStringLiteral("&About"));
-    connect(about, &QAction::triggered, this, [this] { Guarded([&] { mnuAboutClick(); }); });
+    connect(about, &QAction::triggered, this, [this] { Guarded(this, [&] { mnuAboutClick(); }); });
 
     m_tmrFlashMessage = new QTimer(this);
     m_tmrFlashMessage->setInterval(800);
@@ -400,7 +394,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     // After the window has its size, so the grid's rows follow the screen.
-    QTimer::singleShot(0, this, [this] { Guarded([&] { FormShow(); }); });
+    QTimer::singleShot(0, this, [this] { Guarded(this, [&] { FormShow(); }); });
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)
@@ -493,8 +487,8 @@ void TfrmMain::timerSwitchViewTimer()
 {
     TimerPause pause(m_timerSwitchView);
     // The true age in every header, from the orders held: no statement.
-    Guarded([&] { m_orderManager->RefreshAges(); });
-    Guarded([&] {
+    Guarded(this, [&] { m_orderManager->RefreshAges(); });
+    Guarded(this, [&] {
         QFont font = m_panelSwitchView->font();
         if (m_orderManager->CurrentView() == osWaiting) {
             m_panelSwitchView->clear();
@@ -515,7 +509,7 @@ void TfrmMain::timerSwitchViewTimer()
 void TfrmMain::tmrFlashMessageTimer()
 {
     TimerPause pause(m_tmrFlashMessage);
-    Guarded([&] {
+    Guarded(this, [&] {
         m_flashText
             = m_orderManager->WaitingOrdersQueued() ? QStringLiteral("Orders Waiting") : QString();
         if (m_flashOn) {
@@ -530,7 +524,7 @@ void TfrmMain::tmrFlashMessageTimer()
 
 void TfrmMain::timerDisplayOrdersTimer()
 {
-    Guarded([&] { RequestPoll(false); });
+    Guarded(this, [&] { RequestPoll(false); });
 }
 
 void TfrmMain::RequestPoll(bool reset)
@@ -565,7 +559,7 @@ void TfrmMain::PollFinished(const std::shared_ptr<const TPollResult> &result)
     m_pollPending = false;
     ++m_pollsApplied;
     const bool reset = result->Request.Reset;
-    Guarded([&] {
+    Guarded(this, [&] {
         if (m_refresh->Apply(*result, Settings().Refresh))
             HideBanner();
         if (reset && !result->ConnectionFailed) {
@@ -575,7 +569,7 @@ void TfrmMain::PollFinished(const std::shared_ptr<const TPollResult> &result)
     });
     if (m_resetQueued) {
         m_resetQueued = false;
-        Guarded([&] { RequestPoll(true); });
+        Guarded(this, [&] { RequestPoll(true); });
         return;
     }
     // A full refresh switches polling on whatever the view; a poll follows the view.
@@ -782,7 +776,7 @@ void TfrmMain::FullRefresh()
 void TfrmMain::mnuSettingsClick()
 {
     DisablePolling();
-    Guarded([&] {
+    Guarded(this, [&] {
         bool connectionChanged = false;
         if (ShowGalleySettings && ShowGalleySettings(connectionChanged)) {
             ApplySettings();
@@ -869,11 +863,11 @@ void TfrmMain::RunAction(TKeyAction action)
 
 bool TfrmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool gridFocused)
 {
-    Guarded([&] { RunAction(FormKeyAction(key, modifiers)); });
+    Guarded(this, [&] { RunAction(FormKeyAction(key, modifiers)); });
     if (!gridFocused)
         return false;
     m_viewCountdown = 10;
-    Guarded([&] { RunAction(GridKeyAction(key, modifiers)); });
+    Guarded(this, [&] { RunAction(GridKeyAction(key, modifiers)); });
     return true; // the grid's own navigation never acts
 }
 
