@@ -1,0 +1,175 @@
+#include "IdentifyFixture.h"
+
+#include "identify/FEmpClock.h"
+#include "identify/modClock.h"
+
+class Clock : public IdentifyFixture
+{
+protected:
+    void SetUp() override
+    {
+        IdentifyFixture::SetUp();
+        Employee("4", "COOK", "444");
+        Db.Exec("UPDATE Employee SET DoesDeliveries = 1, HourlyRate = 10, KmRate = 2 WHERE "
+                "EmpNum = '4'");
+        Db.Exec("INSERT INTO Tillpost (ShiftNum, TillID, [Date], TILLISACTIVE) VALUES "
+                "(7, 1, '2024-01-06 08:00:00.000', 1)");
+        clock.SetClock([this] { return Now; });
+    }
+
+    // Answers "Delivery Settings" with a reading, a float and a till shift.
+    void Odometer(int result, double reading = 0, double amount = 0, int shift = 0)
+    {
+        Dialogs.SetHandler([=](const platform::DialogRequest &r) -> platform::DialogAnswer {
+            if (r.Kind != QLatin1String("Odometer"))
+                return platform::mrOk;
+            return {result,
+                    QVariantMap {{"Reading", reading}, {"Float", amount}, {"Tillshift", shift}}};
+        });
+    }
+
+    TfrmEmpClock clock {nullptr};
+
+public:
+    Clock() { clock.AdoConnection = &Db.Connection(); }
+};
+
+TEST_F(Clock, ClockInResults)
+{
+    const int before = Db.Count("Attend");
+    EXPECT_EQ(clock.ClockInEmployee("1", false), 4) << "the latest row of the day is open";
+    EXPECT_EQ(Db.Count("Attend"), before);
+
+    Db.Exec("UPDATE Attend SET ClockedOut = 1 WHERE EmpNum = '1'");
+    EXPECT_EQ(clock.ClockInEmployee("1", false), 1);
+    EXPECT_EQ(Db.Count("Attend",
+                       "EmpNum = '1' AND ClockedOut = 0 AND InDateTime = "
+                       "'2024-01-06 12:00:00.000' AND HourlyRate = 12"),
+              1);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << "no dialog for a non-driver's first clock-in";
+
+    EXPECT_EQ(clock.ClockInEmployee("nobody", false), 0);
+    EXPECT_EQ(Messages(), QStringList {"The employee nobody could not be found"});
+}
+
+TEST_F(Clock, ConfirmedTimeAfterTheFirstClockIn)
+{
+    Db.Exec("DELETE FROM Attend");
+    clock.ConfirmTime = true;
+    Dialogs.SetHandler([](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        return r.Kind == QLatin1String("ClockInOut") ? platform::mrCancel : platform::mrOk;
+    });
+    EXPECT_EQ(clock.ClockInEmployee("1", false), 0);
+    EXPECT_EQ(Db.Count("Attend"), 0);
+    Dialogs.SetHandler([this](const platform::DialogRequest &) -> platform::DialogAnswer {
+        return {platform::mrOk, At(6, 11, 30)};
+    });
+    EXPECT_EQ(clock.ClockInEmployee("1", false), 1);
+    EXPECT_EQ(Db.Count("Attend", "InDateTime = '2024-01-06 11:30:00.000'"), 1);
+}
+
+TEST_F(Clock, DriverFloatPaidFromATillNamesTheNewAttendanceRow)
+{
+    // A driver who cancels "Delivery Settings" is not clocked in.
+    Odometer(platform::mrCancel);
+    EXPECT_EQ(clock.ClockInEmployee("4", false), 0);
+    EXPECT_EQ(Db.Count("Attend", "EmpNum = '4'"), 0);
+
+    Odometer(platform::mrOk, 12345, 150, 7);
+    EXPECT_EQ(clock.ClockInEmployee("4", false), 1);
+    const int link = Db.Scalar("SELECT InvoiceLink FROM Attend WHERE EmpNum = '4'").toInt();
+    EXPECT_EQ(Db.Count("Attend", "EmpNum = '4' AND OdoStart = 12345 AND [Float] = 150"), 1);
+    EXPECT_EQ(Db.Count("CASHUP",
+                       QStringLiteral("SHIFTNUM = 7 AND [DATE] = '2024-01-06' AND "
+                                      "CLASS = 'FloatIssue' AND NUMBER = %1 AND "
+                                      "[NAME] = 'Paid out to 4' AND AMOUNT = -150")
+                           .arg(link)),
+              1);
+}
+
+TEST_F(Clock, AFailedFloatPaymentLeavesNoAttendanceRow)
+{
+    Db.Exec("DROP TABLE CASHUP");
+    Odometer(platform::mrOk, 100, 50, 7);
+    EXPECT_EQ(clock.ClockInEmployee("4", false), 0);
+    EXPECT_EQ(Db.Count("Attend", "EmpNum = '4'"), 0);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Could not create a new entry for employee number: 4\r"
+                                         "Reason: "));
+    EXPECT_TRUE(Messages()[0].endsWith("\r\rException Raised In: TfrmEmpClock.ClockInEmployee"));
+
+    Dialogs.Clear();
+    EXPECT_FALSE(PayFloatFromTill(&Db.Connection(), 7, 1, "4", platform::Currency::FromDouble(5),
+                                  Now.date()));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].endsWith("\rRaised in [modTillID] PayFloatFromTill"));
+}
+
+// At 03:00 with the day starting at 05:00, a clock-in of 22:00 the evening before is open.
+TEST_F(Clock, ClockStateFollowsTheBusinessDay)
+{
+    Db.Exec("DELETE FROM Attend");
+    Now = At(6, 3);
+    ClockIn("1", At(5, 22));
+    EXPECT_EQ(clock.GetClockState("1"), 1);
+    ClockIn("2", At(5, 22), true);
+    EXPECT_EQ(clock.GetClockState("2"), 2);
+    ClockIn("4", At(5, 4));
+    EXPECT_EQ(clock.GetClockState("4"), 3) << "before the business day";
+    EXPECT_EQ(clock.GetClockState("' OR ''='"), 3);
+}
+
+TEST(Wages, HoursAndMinutesOfTheWholeShift)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 seconds;
+        double rate;
+        double wages;
+    };
+    const Case cases[] = {
+        {"7 h 45 min", (7 * 60 + 45) * 60, 12.0, 93.0},
+        {"seconds are not paid", (7 * 60 + 45) * 60 + 59, 12.0, 93.0},
+        {"26 hours count whole", 26 * 3600, 10.0, 260.0},
+        {"negative duration", -(2 * 3600 + 30 * 60), 10.0, -25.0},
+        {"a third of an hour", 20 * 60, 10.0, 3.3333},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetHourlyWages(platform::Currency::FromDouble(c.rate), c.seconds).Raw(),
+                  platform::Currency::FromDouble(c.wages).Raw());
+    }
+    EXPECT_EQ(GetTravelWages(platform::Currency::FromDouble(1.5), 33).Raw(),
+              platform::Currency::FromDouble(49.5).Raw());
+}
+
+TEST_F(Clock, OpenTablesOfTheLatestOpenAttendance)
+{
+    Db.Exec("DELETE FROM Attend");
+    const int link = ClockIn("4", At(6, 9));
+    struct Case
+    {
+        const char *name;
+        int closedTable;
+        int transType;
+        bool open;
+    };
+    const Case cases[] = {
+        {"open table", 0, 4, true},
+        {"closed table", 1, 4, false},
+        {"another kind of order", 0, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db.Exec("DELETE FROM Invoices");
+        Db.Exec(QStringLiteral("INSERT INTO Invoices (DRIVERLINK, CLOSEDTABLE, TRANSTYPE) VALUES "
+                               "(%1, %2, %3)")
+                    .arg(link)
+                    .arg(c.closedTable)
+                    .arg(c.transType));
+        EXPECT_EQ(EmployeeHasOpenTables(&Db.Connection(), "4"), c.open);
+    }
+    EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), ""));
+    EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), "1"));
+}
