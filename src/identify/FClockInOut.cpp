@@ -43,6 +43,7 @@ TfrmClockInOut::TfrmClockInOut(QWidget *parent)
 int TfrmClockInOut::ShowModal()
 {
     SetShowBorder(true); // always a dialog border
+    LoadPickers();
     const platform::DialogAnswer answer = ShowModalAnswer(Prompt);
     if (answer.Result != platform::mrOk)
         return answer.Result;
@@ -57,6 +58,11 @@ int TfrmClockInOut::ShowModal()
 void TfrmClockInOut::FormShow()
 {
     TfrmPosForm::FormShow();
+    LoadPickers();
+}
+
+void TfrmClockInOut::LoadPickers()
+{
     const QDateTime shown = ClockDateTime.isValid() ? ClockDateTime : QDateTime::currentDateTime();
     dtpDate->setDate(shown.date());
     dtpTime->setTime(shown.time());

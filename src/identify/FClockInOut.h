@@ -37,4 +37,7 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    void LoadPickers(); // ClockDateTime (invalid: now), AllowDate, AllowTime and Prompt
 };

@@ -5,9 +5,11 @@
 #include "modClock.h"
 
 #include "framework/clsEZXException.h"
+#include "framework/clsGenericDB.h"
 #include "framework/modMsgDlgs.h"
 #include "staff/clsAttend.h"
 #include "staff/modStaff.h"
+#include "suite/clsVelaSettings.h"
 
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"
@@ -141,4 +143,127 @@ int TfrmEmpClock::ClockInEmployee(const QString &empNum, bool askPassword)
         return 0;
     }
     return 1;
+}
+
+int TfrmEmpClock::ClockOutEmployee(const QString &empNum, int invoiceLink)
+{
+    try {
+        platform::SqlQuery row(AdoConnection);
+        if (invoiceLink > 0) {
+            row.SetSQL(QStringLiteral("SELECT InvoiceLink, InDateTime, ClockedOut FROM Attend "
+                                      "WHERE InvoiceLink = :Link"));
+            row.SetParam(QStringLiteral("Link"), invoiceLink);
+        } else {
+            const QTime dayStart = DayStartSetting();
+            const QDateTime now = Now();
+            row.SetSQL(QStringLiteral("SELECT InvoiceLink, InDateTime, ClockedOut FROM Attend "
+                                      "WHERE EmpNum = :EmpNum AND (InDateTime > :Start AND "
+                                      "InDateTime < :End) ORDER BY InvoiceLink"));
+            row.SetParam(QStringLiteral("EmpNum"), empNum);
+            row.SetParam(QStringLiteral("Start"),
+                         AdoConnection->DateText(BusinessDayStart(dayStart, now)));
+            row.SetParam(QStringLiteral("End"),
+                         AdoConnection->DateText(BusinessDayEnd(dayStart, now)));
+        }
+        row.Open();
+        if (row.IsEmpty()) {
+            InfoDlg(QStringLiteral("Employee ") + empNum
+                    + QStringLiteral(" has not clocked in today"));
+            return 0;
+        }
+        row.Last();
+        const int link = row.FieldByName("InvoiceLink").AsInteger();
+        const QDateTime in = row.FieldByName("InDateTime").AsDateTime();
+        const bool clockedOut = row.FieldByName("ClockedOut").AsBoolean();
+
+        ClockDialog->Prompt = clockedOut ? QStringLiteral("Re-Clock Out Employee")
+                                         : QStringLiteral("Clock Out Employee");
+        ClockDialog->ClockDateTime = Now();
+        ClockDialog->AllowDate = true;
+        if (ClockDialog->ShowModal() != platform::mrOk)
+            return 0;
+        const QDateTime out = ClockDialog->ClockDateTime;
+        if (out < in) {
+            // Negative hours would be paid as negative wages.
+            InfoDlg(QStringLiteral("The clock out time is before the clock in time (")
+                    + in.toString(QStringLiteral("dd MMM yyyy hh:mm"))
+                    + QStringLiteral(").\rEnter a later time."));
+            return 0;
+        }
+
+        TEmployeeDetails details;
+        SelectEmployee(empNum, details, false);
+        double reading = 0;
+        if (details.DoesDeliveries) {
+            TfrmOdometer odometer(this);
+            odometer.SetShowBorder(true);
+            odometer.AdoConnection = AdoConnection;
+            odometer.SetEmpNum(empNum);
+            odometer.EnableFloat(false);
+            if (odometer.ShowModal() != platform::mrOk)
+                return 0;
+            reading = odometer.Reading;
+        }
+
+        platform::SqlCommand update(AdoConnection);
+        update.SetCommandText(QStringLiteral("UPDATE Attend SET OutDateTime = :Out, OdoEnd = "
+                                             ":OdoEnd, ClockedOut = 1 WHERE InvoiceLink = :Link"));
+        update.SetParam(QStringLiteral("Out"), AdoConnection->DateText(out));
+        update.SetParam(QStringLiteral("OdoEnd"), qint64(reading));
+        update.SetParam(QStringLiteral("Link"), link);
+        update.Execute();
+        // A failed procedure is reported by ExecStoredProc; the clock-out stands.
+        TGenericDB own(AdoConnection);
+        TGenericDB &db = GenericDB && GenericDB->Connection() == AdoConnection ? *GenericDB : own;
+        db.ExecStoredProc(QStringLiteral("job_UpdateSingleAttendTotals"), {link});
+        return 1;
+    } catch (const std::exception &e) {
+        ErrorDlg(QStringLiteral("Could not clock out employee ") + empNum + QLatin1Char('\r')
+                 + QStringLiteral("Reason: ") + ExceptionMessage(e) + QStringLiteral("\r\r")
+                 + QStringLiteral("Exception Raised In: TfrmEmpClock.ClockOutEmployee"));
+        return 0;
+    }
+}
+
+int TfrmEmpClock::ClockInOrOut(const QString &empNum, bool askPassword)
+{
+    if (!SelectEmployee(empNum, Details, askPassword))
+        return 0;
+    if (GetClockState(Details.EmpNum) != 1)
+        return ClockInEmployee(empNum, false);
+    if (MsgDlg(QStringLiteral("This will clockout employee ") + empNum
+                   + QStringLiteral(". Continue?"),
+               platform::mtConfirmation, {platform::mbYes, platform::mbNo})
+        != platform::mrYes)
+        return 0;
+    TSysDataItem *check = VelaSettings
+        ? VelaSettings->Global().Setting(TVelaGlobalItem::WtrClockOutCheck)
+        : nullptr;
+    if (check && check->AsBoolean() && EmployeeHasOpenTables(AdoConnection, empNum)) {
+        InfoDlg(QStringLiteral("This employee may not be clocked out as they still have tables "
+                               "open."));
+        return 0;
+    }
+    return ClockOutEmployee(empNum, 0) == 1 ? 2 : 0;
+}
+
+int TfrmEmpClock::ClockInOutByPassword()
+{
+    const QString empNum = App
+        ? App->PromptForEmployee(QStringLiteral("To Clock in/out employee"), false)
+        : QString();
+    if (empNum.isEmpty())
+        return 0;
+    ConfirmTime = false;
+    const int result = ClockInOrOut(empNum, false);
+    QString text;
+    if (result == 1)
+        text = QStringLiteral("Employee ") + empNum + QStringLiteral(" clocked in");
+    else if (result == 2)
+        text = QStringLiteral("Employee ") + empNum + QStringLiteral(" clocked out");
+    else if (result == 4)
+        text = QStringLiteral("Employee ") + empNum + QStringLiteral(" is already clocked in");
+    if (!text.isEmpty())
+        MsgDlg(text, platform::mtInformation, {platform::mbOK}, QString(), 5);
+    return result;
 }

@@ -173,3 +173,80 @@ TEST_F(Clock, OpenTablesOfTheLatestOpenAttendance)
     EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), ""));
     EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), "1"));
 }
+
+TEST_F(Clock, ClockOutCompletesTheRowAndRefusesAnEarlierTime)
+{
+    Db.Exec("DELETE FROM Attend");
+    Db.Exec("INSERT INTO Attend (EmpNum, InDateTime, HourlyRate) VALUES "
+            "('1', '2024-01-06 09:00:00.000', 12), ('2', '2024-01-05 10:00:00.000', 10)");
+    const int longShift = Db.Scalar("SELECT InvoiceLink FROM Attend WHERE EmpNum = '2'").toInt();
+    struct Case
+    {
+        const char *name;
+        const char *empNum;
+        int link;
+        QDateTime out;
+        int result;
+        const char *timeWages; // of the row afterwards; null: still open
+        QString message;
+    };
+    const Case cases[] = {
+        {"clock-out before the clock-in", "1", 0, At(6, 8, 59), 0, nullptr,
+         "The clock out time is before the clock in time (06 Jan 2024 09:00).\rEnter a later "
+         "time."},
+        {"7 h 45 min at 12.00", "1", 0, At(6, 16, 45), 1, "93", {}},
+        {"26 hours at 10.00 are all paid", "2", longShift, At(6, 12), 1, "260", {}},
+        {"no clock-in today", "9", 0, At(6, 12), 0, nullptr, "Employee 9 has not clocked in today"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs.Clear();
+        const QDateTime out = c.out;
+        Dialogs.SetHandler([out](const platform::DialogRequest &r) -> platform::DialogAnswer {
+            return r.Kind == QLatin1String("ClockInOut")
+                ? platform::DialogAnswer(platform::mrOk, out)
+                : platform::DialogAnswer(platform::mrOk);
+        });
+        EXPECT_EQ(clock.ClockOutEmployee(c.empNum, c.link), c.result);
+        EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList() : QStringList {c.message});
+        if (c.timeWages) {
+            EXPECT_EQ(Db.Scalar(QStringLiteral("SELECT TimeWages FROM Attend WHERE EmpNum = '%1' "
+                                               "AND ClockedOut = 1")
+                                    .arg(c.empNum))
+                          .toString(),
+                      c.timeWages);
+        }
+    }
+    EXPECT_EQ(Db.Count("Attend", "ClockedOut = 1"), 2);
+}
+
+// "Clock In / Out" by password: in, then out after a confirmation, unless a waiter still
+// has open tables while "WTRCLOCKOUTCHECK" is on.
+TEST_F(Clock, ClockInOrOutByPassword)
+{
+    Db.Exec("DELETE FROM Attend");
+    Typed = "111";
+    Dialogs.SetHandler([this](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind == QLatin1String("Password"))
+            return {platform::mrOk, Typed};
+        return r.Text.endsWith(QLatin1String("Continue?")) ? platform::mrYes : platform::mrOk;
+    });
+    EXPECT_EQ(clock.ClockInOutByPassword(), 1);
+    EXPECT_EQ(Messages(), QStringList {"Employee 1 clocked in"});
+    const int link = Db.Scalar("SELECT InvoiceLink FROM Attend WHERE EmpNum = '1'").toInt();
+    Db.Exec(QStringLiteral("INSERT INTO Invoices (DRIVERLINK, CLOSEDTABLE, TRANSTYPE) VALUES "
+                           "(%1, 0, 4)")
+                .arg(link));
+    SetGlobal(TVelaGlobalItem::WtrClockOutCheck, "1");
+    Dialogs.Clear();
+    EXPECT_EQ(clock.ClockInOutByPassword(), 0);
+    EXPECT_EQ(Messages(),
+              (QStringList {"This will clockout employee 1. Continue?",
+                            "This employee may not be clocked out as they still "
+                            "have tables open."}));
+    SetGlobal(TVelaGlobalItem::WtrClockOutCheck, "0");
+    Dialogs.Clear();
+    EXPECT_EQ(clock.ClockInOutByPassword(), 2);
+    EXPECT_EQ(Messages().last(), "Employee 1 clocked out");
+    EXPECT_EQ(Db.Count("Attend", "EmpNum = '1' AND ClockedOut = 1"), 1);
+}
