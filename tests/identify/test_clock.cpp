@@ -250,3 +250,68 @@ TEST_F(Clock, ClockInOrOutByPassword)
     EXPECT_EQ(Messages().last(), "Employee 1 clocked out");
     EXPECT_EQ(Db.Count("Attend", "EmpNum = '1' AND ClockedOut = 1"), 1);
 }
+
+// Without a number the employee is picked from the active employees not clocked in.
+TEST_F(Clock, EmployeePickedFromTheLookup)
+{
+    QStringList offered;
+    Dialogs.SetHandler([&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind != QLatin1String("Lookup"))
+            return platform::mrOk;
+        EXPECT_EQ(r.Caption, "Lookup");
+        offered = r.Data.value("EmpNums").toStringList();
+        return {platform::mrOk, QStringLiteral("5")};
+    });
+    Employee("5", "COOK", "555");
+    EXPECT_EQ(clock.ClockInEmployee("", false), 1);
+    EXPECT_EQ(offered, (QStringList {"4", "5"})) << "1 and 2 are clocked in, 3 is inactive";
+    EXPECT_EQ(Db.Count("Attend", "EmpNum = '5' AND ClockedOut = 0"), 1);
+
+    Dialogs.SetHandler([](const platform::DialogRequest &) { return platform::mrCancel; });
+    clock.Details = {};
+    EXPECT_EQ(clock.ClockInEmployee("", false), 0);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+// ---- The maintenance window ----
+
+TEST_F(Clock, WindowListsTheDayAndChangesAClockInTime)
+{
+    Db.Exec("DELETE FROM Attend");
+    Db.Exec("INSERT INTO Attend (EmpNum, InDateTime, OutDateTime, HourlyRate, ClockedOut) "
+            "VALUES ('1', '2024-01-06 09:00:00.000', '2024-01-06 17:00:00.000', 12, 1), "
+            "('2', '2024-01-06 10:00:00.000', NULL, 10, 0), "
+            "('1', '2024-01-05 09:00:00.000', NULL, 10, 0)");
+    clock.show();
+    ASSERT_EQ(clock.qryAttend->rowCount(), 2) << "the business day of the picked date";
+    const QModelIndex first = clock.qryAttend->index(0, 1);
+    EXPECT_EQ(first.data().toString(), "06 Jan 2024 at 09:00");
+    EXPECT_TRUE(first.data(Qt::BackgroundRole).isValid()) << "clocked out: greyed";
+    EXPECT_FALSE(clock.qryAttend->index(1, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(clock.btnChangeClockOut->isEnabled());
+    EXPECT_FALSE(clock.btnClockOut->isEnabled());
+
+    // Employee 2 (a manager) allows the change; employee 1's row gets a new clock-in.
+    Typed = "222";
+    QDateTime in = At(6, 9, 15);
+    Dialogs.SetHandler([&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind == QLatin1String("Password"))
+            return {platform::mrOk, Typed};
+        if (r.Kind == QLatin1String("ClockInOut"))
+            return {platform::mrOk, in};
+        return platform::mrOk;
+    });
+    clock.ChangeClockIn();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+    EXPECT_EQ(
+        Db.Scalar("SELECT TimeWages FROM Attend WHERE EmpNum = '1' AND ClockedOut = 1").toDouble(),
+        93.0);
+
+    // A clock-in after the clock-out is refused and changes nothing.
+    in = At(6, 18);
+    clock.ChangeClockIn();
+    EXPECT_EQ(Messages(),
+              QStringList {"The clock in time is after the clock out time (06 Jan "
+                           "2024 17:00).\rEnter an earlier time."});
+    EXPECT_EQ(Db.Count("Attend", "InDateTime = '2024-01-06 09:15:00.000'"), 1);
+}
