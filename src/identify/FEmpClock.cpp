@@ -546,6 +546,7 @@ int TfrmEmpClock::ClockInEmployee(const QString &empNum, bool askPassword)
         odometer.SetShowBorder(true);
         odometer.EnableFloat(true);
         odometer.AdoConnection = AdoConnection;
+        odometer.Emp()->SetClock(m_clock);
         odometer.SetEmpNum(Details.EmpNum);
         if (odometer.ShowModal() != platform::mrOk)
             return 0;
@@ -641,6 +642,7 @@ int TfrmEmpClock::ClockOutEmployee(const QString &empNum, int invoiceLink)
             TfrmOdometer odometer(this);
             odometer.SetShowBorder(true);
             odometer.AdoConnection = AdoConnection;
+            odometer.Emp()->SetClock(m_clock);
             odometer.SetEmpNum(empNum);
             odometer.EnableFloat(false);
             if (odometer.ShowModal() != platform::mrOk)

@@ -1,5 +1,7 @@
 #include "FOdometer.h"
 
+#include "clsApp.h"
+
 #include "framework/clsEZXException.h"
 #include "staff/clsAttend.h"
 
@@ -71,8 +73,10 @@ void TfrmOdometer::EnableFloat(bool value)
 
 void TfrmOdometer::SetEmpNum(const QString &value)
 {
-    TfrmPosForm::SetEmpNum(value);
     try {
+        // The same business day as the clock state and the attendance load.
+        Emp()->DayStart = DayStartSetting();
+        TfrmPosForm::SetEmpNum(value);
         const bool clockedOut = !Emp() || Emp()->ClockedOut;
         const platform::Currency current = clockedOut ? platform::Currency() : Emp()->Float;
         pnlCurrentFloat->setText(QLocale().toCurrencyString(current.ToDouble()));

@@ -37,7 +37,8 @@ public:
     int Tillshift() const;
 
     void EnableFloat(bool value);
-    // The inherited load of Emp, then the current float (0 when clocked out).
+    // The inherited load of Emp (business day after "DAY START"), then the current float
+    // (0 when clocked out). A failure is reported.
     void SetEmpNum(const QString &value) override;
     // "Not paid from till", then the active till shifts; the first entry selected.
     void PopulateTillsCombo();

@@ -1,7 +1,12 @@
 #include "IdentifyFixture.h"
 
 #include "identify/FEmpClock.h"
+#include "identify/FOdometer.h"
 #include "identify/modClock.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
 
 class Clock : public IdentifyFixture
 {
@@ -314,4 +319,31 @@ TEST_F(Clock, WindowListsTheDayAndChangesAClockInTime)
               QStringList {"The clock in time is after the clock out time (06 Jan "
                            "2024 17:00).\rEnter an earlier time."});
     EXPECT_EQ(Db.Count("Attend", "InDateTime = '2024-01-06 09:15:00.000'"), 1);
+}
+
+TEST_F(Clock, DeliverySettingsShowTheCurrentFloatAndTheTillShifts)
+{
+    ClockIn("4", At(6, 9)); // its float is 12.5
+    Db.Exec("INSERT INTO Tillpost (ShiftNum, TillID, [Date], TILLISACTIVE) VALUES "
+            "(8, 2, '2024-01-06 08:00:00.000', 0)");
+    TfrmOdometer frm;
+    frm.AdoConnection = &Db.Connection();
+    frm.Emp()->SetClock([this] { return Now; });
+    frm.SetEmpNum("4");
+    EXPECT_EQ(frm.lblFloat->text(), "Add");
+    EXPECT_EQ(frm.pnlCurrentFloat->text(), QLocale().toCurrencyString(12.5));
+    frm.PopulateTillsCombo();
+    ASSERT_EQ(frm.cboTill->count(), 2) << "active shifts only";
+    EXPECT_EQ(frm.cboTill->itemText(1), "Shift # 7, 06 Jan 2024, Till # 1");
+    EXPECT_EQ(frm.Tillshift(), 0);
+    frm.cboTill->setCurrentIndex(1);
+    EXPECT_EQ(frm.Tillshift(), 7);
+    frm.EnableFloat(false);
+    EXPECT_FALSE(frm.cboTill->isEnabled());
+    EXPECT_FALSE(frm.numFloat->isEnabled());
+
+    Db.Exec("UPDATE Attend SET ClockedOut = 1 WHERE EmpNum = '4'");
+    frm.SetEmpNum("4");
+    EXPECT_EQ(frm.lblFloat->text(), "Amount") << "clocked out: a new float";
+    EXPECT_EQ(frm.pnlCurrentFloat->text(), QLocale().toCurrencyString(0.0));
 }
