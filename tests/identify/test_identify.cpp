@@ -413,3 +413,21 @@ TEST(ConfirmPwdDialog, OkOnlyForTwoEqualTexts)
     EXPECT_EQ(frm.Password(), "AB1");
     EXPECT_EQ(frm.txt1->displayText(), "***");
 }
+
+// Database failures inside identification are reported once, and nobody is identified.
+TEST_F(Identify, DatabaseFailuresAreReportedOnce)
+{
+    Typed = QStringLiteral("222");
+    Db.Exec("DROP TABLE ActCodes");
+    EXPECT_FALSE(app().HasAccess("GL020"));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Could not get employee access.\rReason: "));
+    EXPECT_TRUE(Messages()[0].endsWith("\rRaised in TApp.HasAccess"));
+
+    Dialogs.Clear();
+    Db.Exec("DROP TABLE Attend");
+    EXPECT_EQ(app().GetPassword("Prompt", nullptr, false), "");
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Vela failed to get the employee password\rReason: "));
+    EXPECT_TRUE(Messages()[0].endsWith("\r\rException Raised In: TApp.GetPassword"));
+}
