@@ -17,18 +17,6 @@ QFont Arial(int pixels, bool bold)
     return f;
 }
 
-// Upper-cases what is typed or pasted, in place, keeping the caret where it was.
-class TUpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 bool IsAncestor(const QObject *ancestor, const QObject *object)
 {
     for (const QObject *o = object ? object->parent() : nullptr; o; o = o->parent())
@@ -38,6 +26,12 @@ bool IsAncestor(const QObject *ancestor, const QObject *object)
 }
 
 } // namespace
+
+QValidator::State TUpperCaseValidator::validate(QString &input, int &) const
+{
+    input = input.toUpper();
+    return Acceptable;
+}
 
 // ---- TfrmNumPad ----
 

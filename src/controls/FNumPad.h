@@ -10,8 +10,18 @@
 #include "NumberPad.h"
 #include "TchButton.h"
 
+#include <QValidator>
+
 class QLabel;
 class QLineEdit;
+
+// Upper-cases what is typed or pasted into a line edit, in place, keeping the caret.
+class TUpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
+};
 
 class TfrmNumPad : public TfrmPosForm
 {

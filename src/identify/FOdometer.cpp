@@ -1,0 +1,141 @@
+#include "FOdometer.h"
+
+#include "clsApp.h"
+
+#include "framework/clsEZXException.h"
+#include "staff/clsAttend.h"
+
+#include "platform/SqlQuery.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+
+TfrmOdometer::TfrmOdometer(QWidget *parent)
+    : TfrmPosForm(parent)
+{
+    setObjectName(QStringLiteral("frmOdometer"));
+    setWindowTitle(QStringLiteral("Delivery Settings"));
+    auto *fields = new QWidget(pnlMain);
+    auto *layout = new QFormLayout(fields);
+    pnlOdometer = fields;
+    numReading = new TmoxCurrency(fields);
+    numReading->setObjectName(QStringLiteral("numReading"));
+    numReading->DecimalPlaces = 0;
+    numReading->MaxValue = platform::Currency::FromDouble(1000000);
+    layout->addRow(QStringLiteral("Odometer Reading"), numReading);
+    pnlCurrentFloat = new QLabel(fields);
+    pnlCurrentFloat->setObjectName(QStringLiteral("pnlCurrentFloat"));
+    layout->addRow(QStringLiteral("Current Float"), pnlCurrentFloat);
+    lblFloat = new QLabel(QStringLiteral("Amount"), fields);
+    numFloat = new TmoxCurrency(fields);
+    numFloat->setObjectName(QStringLiteral("numFloat"));
+    numFloat->DecimalPlaces = 0;
+    numFloat->MaxValue = platform::Currency::FromDouble(1000000);
+    layout->addRow(lblFloat, numFloat);
+    lblTill = new QLabel(QStringLiteral("Paid from Till"), fields);
+    cboTill = new QComboBox(fields);
+    cboTill->setObjectName(QStringLiteral("cboTill"));
+    layout->addRow(lblTill, cboTill);
+    AddToMain(fields, 1);
+
+    btnOK = new TTchButton(pnlBottom);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->SetCaption(QStringLiteral("OK"));
+    btnOK->SetDefault(true);
+    btnOK->OnClick = [this] {
+        Reading = numReading->Value().ToDouble();
+        Float = numFloat->Value();
+        done(platform::mrOk);
+    };
+    btnCancel = new TTchButton(pnlBottom);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->SetCaption(QStringLiteral("Cancel"));
+    btnCancel->SetCancel(true);
+    btnCancel->ModalResult = platform::mrCancel;
+    pnlBottom->ArrangeControls();
+}
+
+int TfrmOdometer::Tillshift() const
+{
+    if (m_scriptedShift >= 0)
+        return m_scriptedShift;
+    return cboTill->currentIndex() <= 0 ? 0 : cboTill->currentData().toInt();
+}
+
+void TfrmOdometer::EnableFloat(bool value)
+{
+    for (QWidget *w : {static_cast<QWidget *>(numFloat), static_cast<QWidget *>(lblFloat),
+                       static_cast<QWidget *>(lblTill), static_cast<QWidget *>(cboTill)})
+        w->setEnabled(value);
+}
+
+void TfrmOdometer::SetEmpNum(const QString &value)
+{
+    try {
+        // The same business day as the clock state and the attendance load.
+        Emp()->DayStart = DayStartSetting();
+        TfrmPosForm::SetEmpNum(value);
+        const bool clockedOut = !Emp() || Emp()->ClockedOut;
+        const platform::Currency current = clockedOut ? platform::Currency() : Emp()->Float;
+        pnlCurrentFloat->setText(QLocale().toCurrencyString(current.ToDouble()));
+        lblFloat->setText(clockedOut || current.Raw() == 0 ? QStringLiteral("Amount")
+                                                           : QStringLiteral("Add"));
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Could not determine the employee's current float.\rReason: ")
+                   + ExceptionMessage(e) + QLatin1Char('\r')
+                   + QStringLiteral("Raised in TfrmOdometer.SetEmpNum"),
+               platform::mtInformation, {platform::mbOK});
+    }
+}
+
+void TfrmOdometer::PopulateTillsCombo()
+{
+    cboTill->clear();
+    cboTill->addItem(QStringLiteral("Not paid from till"), 0);
+    try {
+        platform::SqlQuery query(AdoConnection);
+        query.SetSQL(QStringList {QStringLiteral("SELECT * FROM TILLPOST"),
+                                  QStringLiteral("WHERE TILLISACTIVE<>0"),
+                                  QStringLiteral("ORDER BY SHIFTNUM ASC")});
+        query.Open();
+        for (; !query.Eof(); query.Next()) {
+            const int shift = query.FieldByName("SHIFTNUM").AsInteger();
+            cboTill->addItem(
+                QStringLiteral("Shift # ") + QString::number(shift) + QStringLiteral(", ")
+                    + query.FieldByName("DATE").AsDateTime().toString(QStringLiteral("dd MMM yyyy"))
+                    + QStringLiteral(", Till # ") + query.FieldByName("TILLID").AsString(),
+                shift);
+        }
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Could not populate the till list. Reason: ") + ExceptionMessage(e)
+                   + QLatin1Char('\r')
+                   + QStringLiteral("Raised in TfrmOdometer.PopulateTillsCombo"),
+               platform::mtInformation, {platform::mbOK});
+    }
+    cboTill->setCurrentIndex(0);
+}
+
+int TfrmOdometer::ShowModal()
+{
+    m_scriptedShift = -1;
+    numReading->SetValue(platform::Currency::FromDouble(Reading));
+    numFloat->SetValue(Float);
+    PopulateTillsCombo();
+    const platform::DialogAnswer answer = ShowModalAnswer();
+    if (answer.Result == platform::mrOk && answer.Value.isValid()) {
+        const QVariantMap values = answer.Value.toMap();
+        Reading = values.value(QStringLiteral("Reading")).toDouble();
+        Float = platform::Currency::FromDouble(values.value(QStringLiteral("Float")).toDouble());
+        m_scriptedShift = values.value(QStringLiteral("Tillshift")).toInt();
+    }
+    return answer.Result;
+}
+
+void TfrmOdometer::FormShow()
+{
+    TfrmPosForm::FormShow();
+    numReading->SetValue(platform::Currency::FromDouble(Reading));
+    numFloat->SetValue(Float);
+}

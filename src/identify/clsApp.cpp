@@ -1,0 +1,389 @@
+#include "clsApp.h"
+
+#include "FConfirmPwd.h"
+#include "FEmpClock.h"
+
+#include "controls/FNumPad.h"
+#include "framework/clsEZXException.h"
+#include "framework/modMsgDlgs.h"
+#include "staff/clsActCodes.h"
+#include "staff/clsAttend.h"
+#include "suite/clsVelaSettings.h"
+
+#include "platform/SqlConnection.h"
+#include "platform/SqlQuery.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+TFingerPrintIdentifier *FingerPrintIdentifier = nullptr;
+TApp *App = nullptr;
+QString LastUser;
+
+namespace {
+
+const QString kInactive = QStringLiteral("This employee record has been marked inactive.");
+
+TSysDataItem *Global(TVelaGlobalItem item)
+{
+    return VelaSettings ? VelaSettings->Global().Setting(item) : nullptr;
+}
+
+TSysDataItem *Local(TVelaLocalItem item)
+{
+    return VelaSettings ? VelaSettings->Local().Setting(item) : nullptr;
+}
+
+void Info(const QString &text)
+{
+    MsgDlg(text, platform::mtInformation, {platform::mbOK});
+}
+
+void Error(const QString &text)
+{
+    MsgDlg(text, platform::mtError, {platform::mbOK});
+}
+
+} // namespace
+
+QTime DayStartSetting()
+{
+    TSysDataItem *item = Global(TVelaGlobalItem::DayStart);
+    return item ? item->AsTime() : QTime(5, 0);
+}
+
+bool InvPasswordSetting()
+{
+    TSysDataItem *item = Global(TVelaGlobalItem::GenInvPassword);
+    return item && item->AsBoolean();
+}
+
+int ForcePwdChangeSetting()
+{
+    TSysDataItem *item = Global(TVelaGlobalItem::GenForcePwdChange);
+    return item ? item->AsInteger() : 0;
+}
+
+bool UseFingerprintSetting()
+{
+    if (!VelaSettings || !VelaSettings->Local().Setting(TVelaLocalItem::GenUseFingerprint))
+        return false;
+    return !VelaSettings->Local().PasswordOnly() && VelaSettings->Local().UseFingerprint();
+}
+
+bool PersistUserSetting()
+{
+    TSysDataItem *item = Local(TVelaLocalItem::GenPersistUser);
+    return item && item->AsBoolean();
+}
+
+int StationSetting()
+{
+    return VelaSettings ? VelaSettings->Till() : 0;
+}
+
+QString ProperCase(const QString &text)
+{
+    static const QString kBreaks = QStringLiteral("\n\r !#$%&()*+-@^");
+    QString result = text;
+    const auto isAsciiLetter = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    };
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result[i];
+        if (!isAsciiLetter(c))
+            continue;
+        const bool upper = i == 0 || kBreaks.contains(result[i - 1]);
+        if (i == 0 && c.isUpper())
+            continue; // the first character only ever goes up
+        result[i] = upper ? c.toUpper() : c.toLower();
+    }
+    return result;
+}
+
+TApp::TApp(platform::SqlConnection *connection)
+    : AdoConnection(connection)
+{
+    ClockIn = [this](const QString &empNum) {
+        TfrmEmpClock clock(AdoConnection);
+        clock.SetClock(m_clock);
+        clock.ConfirmTime = false;
+        return clock.ClockInEmployee(empNum, false);
+    };
+}
+
+void TApp::PrepareAttend(TAttend &emp) const
+{
+    emp.SetAdoConnection(AdoConnection);
+    emp.DayStart = DayStartSetting();
+    emp.SetClock([this] { return Now(); });
+}
+
+QString TApp::PromptForEmployee(const QString &prompt, bool invoice)
+{
+    const bool invoiceInEffect = invoice && InvPasswordSetting();
+    if (UseFingerprintSetting() && FingerPrintIdentifier
+        && FingerPrintIdentifier->ScannerAvailable()) {
+        TAttend emp;
+        PrepareAttend(emp);
+        const QString empNum = GetFingerPrint(ProperCase(prompt), &emp);
+        if (empNum.isEmpty())
+            return {};
+        if (!emp.Active) {
+            Info(kInactive);
+            return {};
+        }
+        return empNum;
+    }
+    QString password = GetPassword(ProperCase(prompt), nullptr, invoiceInEffect);
+    QString category;
+    QString empNum;
+    if (!password.isEmpty())
+        FindEmployeeByPassword(password, category, empNum, invoiceInEffect);
+    return empNum;
+}
+
+bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target, bool invoice,
+                       const QString &message, bool clockInCheck, int *invoiceLink)
+{
+    if (invoiceLink)
+        *invoiceLink = 0;
+    TAttend emp;
+    PrepareAttend(emp);
+    TActCodesItem code;
+    code.SetAdoConnection(AdoConnection);
+
+    if (!code.LoadByActCode(actCode)) {
+        Info(QStringLiteral("There are no activities associated with Activity Code: ") + actCode);
+        return false;
+    }
+    QString activity = code.Descriptn;
+    if (!message.isEmpty())
+        activity += QLatin1Char(':') + message;
+
+    if (empNum.isEmpty() && PersistUserSetting())
+        empNum = LastUser;
+
+    if (!empNum.isEmpty()) {
+        emp.LoadAttendanceBy(QStringLiteral("Employee.EmpNum"), empNum);
+    } else {
+        if (!InvPasswordSetting())
+            invoice = false;
+        if (!UseFingerprintSetting()) {
+            if (GetPassword(ProperCase(activity), &emp, invoice).isEmpty())
+                return false;
+        } else {
+            if (!FingerPrintIdentifier) {
+                Info(QStringLiteral("Fingerprints not available at this time"));
+                return false;
+            }
+            if (GetFingerPrint(ProperCase(activity), &emp).isEmpty())
+                return false;
+        }
+    }
+
+    if (target)
+        target->CopyFrom(emp);
+
+    if (emp.EmpNum.isEmpty()) {
+        Info(QStringLiteral(
+            "Failed to load an attendance record for the current employee for one of the "
+            "following reasons\r\r1: The employee does not exist.\r2: The employee has not "
+            "clocked in yet\r3: The entered password does not belong to any employee"));
+        return false;
+    }
+    const QString who = QStringLiteral("User ") + emp.LastName + QStringLiteral(", ")
+        + emp.FirstName + QStringLiteral(" [") + emp.Category + QLatin1Char(']');
+    if (!emp.HasAccessCode(actCode)) {
+        if (ShowRefusals)
+            Info(who + QStringLiteral(" does not have rights ") + QLatin1Char('\r')
+                 + code.Descriptn);
+        return false;
+    }
+    if (!emp.Active) {
+        Info(who + QStringLiteral(" is marked inactive."));
+        return false;
+    }
+
+    empNum = emp.EmpNum;
+    if (invoiceLink)
+        *invoiceLink = emp.InvoiceLink;
+
+    if (emp.ClockedOut && actCode.compare(QLatin1String("AT020"), Qt::CaseInsensitive) != 0
+        && clockInCheck) {
+        if (ClockIn(empNum) != 1)
+            return false;
+    }
+    if (emp.InvoiceLink == 0) {
+        emp.LoadByEmpNum(emp.EmpNum); // after a clock-in this finds the new row
+        if (target)
+            target->CopyFrom(emp);
+    }
+    if (code.LogThis)
+        LogActivity(StationSetting(), activity, actCode, empNum);
+
+    QCoreApplication::processEvents();
+    LastUser = empNum;
+    return true;
+}
+
+bool TApp::HasAccess(const QString &actCode)
+{
+    try {
+        QString empNum;
+        return CheckAccess(actCode, empNum, nullptr, false, QString(), true);
+    } catch (const std::exception &e) {
+        Info(QStringLiteral("Could not get employee access.\rReason: ") + ExceptionMessage(e)
+             + QLatin1Char('\r') + QStringLiteral("Raised in TApp.HasAccess"));
+        return false;
+    }
+}
+
+QString TApp::GetPassword(const QString &prompt, TAttend *emp, bool invoice)
+{
+    QString password;
+    TfrmPassword frm;
+    frm.SetAllowDecimal(true);
+    TAttend own;
+    TAttend &e = emp ? *emp : own;
+    PrepareAttend(e);
+    try {
+        const QString column
+            = invoice ? QStringLiteral("InvoicePassword") : QStringLiteral("Password");
+        const QString shown = invoice
+            ? prompt + QLatin1Char('\r') + QStringLiteral("(Invoice Password Needed)")
+            : prompt;
+        if (!frm.Execute(shown))
+            return {};
+        const QString entered = frm.EnteredText().toUpper();
+        if (!e.LoadAttendanceBy(column, entered)) {
+            if (!invoice && e.LoadAttendanceBy(QStringLiteral("InvoicePassword"), entered)) {
+                Error(QStringLiteral("The password entered is your Invoice password.\r\r"
+                                     "Please use your normal password."));
+                e.Clear();
+            } else if (invoice && e.LoadAttendanceBy(QStringLiteral("Password"), entered)) {
+                Error(QStringLiteral("The password entered is your normal password.\r\r"
+                                     "Please use your invoicing password."));
+                e.Clear();
+            } else {
+                Error(QStringLiteral("The password entered is not associated with any "
+                                     "existing employee\r\rCheck your password and try again"));
+            }
+            return {};
+        }
+        const QDateTime changed
+            = invoice ? e.DateInvoicePasswordChanged() : e.DatePasswordChanged();
+        const qint64 age = changed.secsTo(Now()) / 86400; // whole days, truncated
+        const int limit = ForcePwdChangeSetting();
+        if (limit > 0 && age >= limit) {
+            const int answer = MsgDlg(
+                QStringLiteral("Your password needs to be changed\rIf you don't change it now "
+                               "you will not be able to continue\r\rChange it now"),
+                platform::mtConfirmation, {platform::mbYes, platform::mbNo, platform::mbCancel});
+            if (answer == platform::mrYes && ChangePassword(e, invoice))
+                password = invoice ? e.InvoicePassword() : e.Password();
+        } else {
+            password = entered;
+        }
+    } catch (const std::exception &ex) {
+        Error(QStringLiteral("Vela failed to get the employee password\rReason: ")
+              + ExceptionMessage(ex) + QStringLiteral("\r\r")
+              + QStringLiteral("Exception Raised In: TApp.GetPassword"));
+        password.clear();
+    }
+    return password;
+}
+
+QString TApp::GetFingerPrint(const QString &prompt, TEmployee *emp)
+{
+    std::unique_ptr<TEmployee> own;
+    TEmployee *e = emp;
+    if (!e) {
+        own = std::make_unique<TEmployee>();
+        e = own.get();
+    }
+    e->SetAdoConnection(AdoConnection);
+    try {
+        QString empNum;
+        const int result
+            = FingerPrintIdentifier ? FingerPrintIdentifier->GetUser(empNum, prompt) : 2;
+        if (result == 0) {
+            Error(QStringLiteral("The fingerprint detected is not associated with\rany existing "
+                                 "or active employee"));
+        } else if (result == 2) {
+            Info(QStringLiteral("Scan cancelled!"));
+        } else if (result == 1 && !empNum.isEmpty() && e->LoadByEmpNum(empNum)) {
+            return e->EmpNum;
+        }
+    } catch (const std::exception &ex) {
+        Error(QStringLiteral("Vela failed to match the employee fingerprint\rReason: ")
+              + ExceptionMessage(ex) + QStringLiteral("\r\r")
+              + QStringLiteral("Exception Raised In: TApp.GetFingerPrint"));
+    }
+    return {};
+}
+
+void TApp::FindEmployeeByPassword(QString &password, QString &category, QString &empNum,
+                                  bool invoice)
+{
+    platform::SqlQuery query(AdoConnection);
+    query.SetSQL(invoice ? QStringLiteral("SELECT empnum, category, active FROM employee "
+                                          "WHERE invoicepassword = :Password")
+                         : QStringLiteral("SELECT empnum, category, active FROM employee "
+                                          "WHERE password = :Password"));
+    query.SetParam(QStringLiteral("Password"), password);
+    query.Open();
+    if (!query.IsEmpty() && query.FieldByName("active").AsBoolean()) {
+        category = query.FieldByName("category").AsString();
+        empNum = query.FieldByName("empnum").AsString();
+        return;
+    }
+    Info(kInactive);
+    password.clear();
+}
+
+bool TApp::ChangePassword(TEmployee &emp, bool invoice)
+{
+    TfrmConfirmPwd frm;
+    for (;;) {
+        if (frm.ShowModal() != platform::mrOk)
+            return false;
+        if (emp.PasswordIsFree(frm.Password(), invoice))
+            break;
+        Error(QStringLiteral("The password entered is invalid"));
+    }
+    const QDateTime now = Now();
+    if (invoice) {
+        emp.SetInvoicePassword(frm.Password());
+        emp.SetDateInvoicePasswordChanged(now);
+    } else {
+        emp.SetPassword(frm.Password());
+        emp.SetDatePasswordChanged(now);
+    }
+    emp.UpdatePassword(invoice);
+    return true;
+}
+
+void TApp::LogActivity(int station, const QString &activity, const QString &actCode,
+                       const QString &empNum)
+{
+    if (empNum.isEmpty())
+        return;
+    // One reading of the clock: a row written at midnight carries one date and time.
+    const QDateTime now = Now();
+    const QString time = now.toString(QStringLiteral("HH:mm:ss:zzz"));
+    platform::SqlCommand insert(AdoConnection);
+    insert.SetCommandText(
+        QStringLiteral("INSERT INTO Activity (Employee, Station, ActCode, Activity, Date, Time) "
+                       "VALUES (:Employee, :Station, :ActCode, :Activity, :Date, :Time)"));
+    insert.SetParam(QStringLiteral("Employee"), empNum);
+    insert.SetParam(QStringLiteral("Station"), QString::number(station));
+    insert.SetParam(QStringLiteral("ActCode"), actCode);
+    insert.SetParam(QStringLiteral("Activity"), activity.left(50));
+    insert.SetParam(QStringLiteral("Date"),
+                    now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') + time);
+    insert.SetParam(QStringLiteral("Time"), time);
+    insert.Execute();
+}
