@@ -2,9 +2,51 @@
 
 #include "datamodVela.h"
 
+#include "identify/FEmpClock.h"
+#include "identify/FFingerPrint.h"
+#include "identify/FingerPrintScanner.h"
+#include "identify/clsApp.h"
+#include "orders/modGalley.h"
 #include "suite/clsVelaSettings.h"
 
+#include "framework/clsGenericDB.h"
+
 namespace {
+
+class TAppIdentification : public TEmployeeIdentification
+{
+public:
+    QString PromptForEmployee(const QString &reason, bool invoicePassword) override
+    {
+        return App ? App->PromptForEmployee(reason, invoicePassword) : QString();
+    }
+};
+
+class TClockWindowClockIn : public TEmployeeClockIn
+{
+public:
+    int ClockInEmployee(const QString &empNum, bool confirmPassword) override
+    {
+        TfrmEmpClock clock(&dmVela->con);
+        return clock.ClockInEmployee(empNum, confirmPassword);
+    }
+};
+
+class TTillColourMakers : public TInvoiceMakers
+{
+public:
+    TColor GetEmployeeColour(const QString &empNum) override
+    {
+        return m_colours.GetEmployeeColour(empNum);
+    }
+    void SaveInvoiceMaker(int invoiceNum, const QString &empNum) override
+    {
+        m_colours.SaveInvoiceMaker(invoiceNum, empNum);
+    }
+
+private:
+    TTillColours m_colours {GenericDB};
+};
 
 QString LocalValue(const TVelaLocalSettings &local, TVelaLocalItem item)
 {
@@ -51,6 +93,14 @@ TLabelSettings LabelSettingsOf(const TVelaLocalSettings &local)
     return l;
 }
 
+TKitchenWindows::TKitchenWindows() = default;
+
+TKitchenWindows::~TKitchenWindows()
+{
+    if (FingerPrintIdentifier == frmFingerPrint.get())
+        FingerPrintIdentifier = nullptr;
+}
+
 std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID)
 {
     auto windows = std::make_unique<TKitchenWindows>();
@@ -59,8 +109,20 @@ std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID)
     if (VelaSettings)
         windows->frmGYSettings->SetPrinters(&VelaSettings->Printers());
 
+    // Without a reader (the normal case) the window says so and identification falls back
+    // to passwords.
+    windows->frmFingerPrint
+        = std::make_unique<TfrmFingerPrint>(&dmVela->con, CreateFingerPrintScanner());
+    FingerPrintIdentifier = windows->frmFingerPrint.get();
+
     TfrmMain *main = windows->frmMain.get();
     TfrmGYSettings *gy = windows->frmGYSettings.get();
+    windows->Identification = std::make_unique<TAppIdentification>();
+    windows->ClockIn = std::make_unique<TClockWindowClockIn>();
+    windows->Makers = std::make_unique<TTillColourMakers>();
+    main->OrderManager().SetEmployeeIdentification(windows->Identification.get());
+    main->OrderManager().SetEmployeeClockIn(windows->ClockIn.get());
+    main->OrderManager().SetInvoiceMakers(windows->Makers.get());
     main->LoadSettings = [gy] {
         gy->LoadSettings();
         return MainSettingsOf(*gy);

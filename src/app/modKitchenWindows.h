@@ -6,7 +6,7 @@
 // settings, prints labels through the printing layer and reopens the data module's
 // connection when it was lost.
 //
-// Needs dmVela, GenericDB and VelaSettings from the earlier steps. Main thread only.
+// Needs dmVela, GenericDB, VelaSettings and App from the earlier steps. Main thread only.
 
 #include "kitchen/FGYSettings.h"
 #include "kitchen/FMain.h"
@@ -17,11 +17,22 @@
 
 class TVelaLocalSettings;
 
+class TfrmFingerPrint;
+
 struct TKitchenWindows
 {
-    // Destroyed in reverse order: the settings window before the main window.
+    TKitchenWindows();
+    ~TKitchenWindows();
+    // Who makes an order (Assign): identification through App, clock-in through the clock
+    // window, makers through the till colours. Outlive the main window's order manager.
+    std::unique_ptr<TEmployeeIdentification> Identification;
+    std::unique_ptr<TEmployeeClockIn> ClockIn;
+    std::unique_ptr<TInvoiceMakers> Makers;
+    // Destroyed in reverse order: the fingerprint and settings windows before the main
+    // window.
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmGYSettings> frmGYSettings;
+    std::unique_ptr<TfrmFingerPrint> frmFingerPrint;
 };
 
 std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID);

@@ -5,6 +5,7 @@
 #include "framework/clsGenericDB.h"
 #include "framework/clsSysData.h"
 
+#include "identify/clsApp.h"
 #include "orders/clsInvoices.h"
 #include "suite/clsVelaSettings.h"
 #include "tills/modTillID.h"
@@ -55,6 +56,9 @@ TStartupResult RunStartup()
                  qPrintable(e.Message()));
     }
 
+    // Identification and access rights (Assign, the settings' check) on the one connection.
+    App = new TApp(&dmVela->con);
+
     // Step 12: the monitor's four per-till filter settings, written only when missing.
     const QString till = QString::number(result.TillID);
     WriteSysData(till, QStringLiteral("GY FILTER"), QStringLiteral("0"), false, QString());
@@ -74,6 +78,8 @@ void ShutdownStartup()
 {
     // The settings use the data module's connection: they go first.
     TInvoice::SetDefaultVatRate(0);
+    delete App;
+    App = nullptr;
     delete VelaSettings;
     VelaSettings = nullptr;
     delete GenericDB;

@@ -2,6 +2,8 @@
 
 #include "kitchen/clsSound.h"
 
+#include "identify/clsApp.h"
+
 #include "orders/clsDbManager.h"
 #include "orders/modGalley.h"
 
@@ -81,6 +83,9 @@ const ButtonDef ButtonDefs[] = {
 const QString NotAvailableText = QStringLiteral(
     "The Vela settings cannot be opened from the kitchen monitor in this version. Open them "
     "from a till or the back office.");
+const QString NoIdentificationText = QStringLiteral(
+    "Employees cannot be identified on this kitchen monitor, so the Vela settings cannot be "
+    "opened here.");
 
 } // namespace
 
@@ -795,8 +800,19 @@ void TfrmMain::mnuSettingsClick()
 void TfrmMain::VelaSettings1Click()
 {
     DisablePolling();
+    // Polling comes back whatever happens in between.
+    struct Resume
+    {
+        TfrmMain *Window;
+        ~Resume() { Window->EnablePolling(); }
+    } resume {this};
+    if (!App) {
+        platform::MessageBox(NoIdentificationText, platform::mtInformation, {platform::mbOK});
+        return;
+    }
+    if (!App->HasAccess(QStringLiteral("GL020")))
+        return; // refused, and said why
     platform::MessageBox(NotAvailableText, platform::mtInformation, {platform::mbOK});
-    EnablePolling();
 }
 
 void TfrmMain::mnuAboutClick()

@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "platform/StringGridView.h"
 #include "platform/SystemInfo.h"
+#include "staff/modStaff.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,70 @@ TEST_F(KitchenWindows, FreshRegistryAndGarbageColourDrawReadableCells)
     EXPECT_EQ(other->BackColour(), clBlack);
     EXPECT_EQ(other->CTextColour(), clBlack); // stored black stays black
     EXPECT_EQ(other->CBackColour(), clGreen);
+}
+
+// Assign (7) through the real wiring: the password dialog identifies the cook, the order
+// takes the cook's colour and the database records the maker.
+TEST_F(KitchenWindows, AssignByPasswordRecordsTheCookAndColoursTheOrder)
+{
+    ASSERT_TRUE(reg.WriteBool(RegistryRoot::LocalMachine, kGalleyKey, "UseEmpColours", true));
+    db.Exec("UPDATE Employee SET GYColour = 255 WHERE EmpNum = '2'");
+    // Tom is at work already (since the start of the business day): no clock-in dialogs.
+    const QDateTime since = BusinessDayStart(QTime(5, 0), QDateTime::currentDateTime()).addSecs(1);
+    db.Exec("INSERT INTO Attend (EmpNum, InDateTime) VALUES ('2', '"
+            + since.toString("yyyy-MM-dd HH:mm:ss.zzz") + "')");
+    Order(1042, 2);
+    dialogs.SetHandler([](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind == QLatin1String("Password"))
+            return platform::DialogAnswer(platform::mrOk, QStringLiteral("DEF"));
+        return platform::DialogAnswer(platform::mrCancel);
+    });
+    Start();
+    ASSERT_EQ(Main().OrderManager().Displayed().Count(), 1);
+    Main().AssignSelected();
+
+    EXPECT_EQ(dialogs.RequestsOfKind("Password").size(), 1);
+    EXPECT_EQ(
+        db.Scalar("SELECT fkEmpNum FROM GYStaffLinkInvoices WHERE fkInvoiceNum = 1042").toString(),
+        "2");
+    const TDisplayInvoice *order = Main().OrderManager().Displayed().Current();
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->EmpNum(), "2");
+    EXPECT_EQ(order->EmpColour(), TColor(255));
+}
+
+// The suite's settings need the "GL020" right: a cook is refused with the reason, a manager
+// passes the check (the settings window itself is not in this program yet).
+TEST_F(KitchenWindows, VelaSettingsAskForTheRightFirst)
+{
+    struct Case
+    {
+        const char *name;
+        const char *password;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"cook", "DEF", "does not have rights"},
+        {"manager", "ABC", "cannot be opened from the kitchen monitor"},
+    };
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        const QString typed = QString::fromLatin1(c.password);
+        dialogs.SetHandler([typed](const platform::DialogRequest &r) -> platform::DialogAnswer {
+            if (r.Kind == QLatin1String("Password"))
+                return platform::DialogAnswer(platform::mrOk, typed);
+            return platform::DialogAnswer(platform::mrOk);
+        });
+        Main().VelaSettings1Click();
+        ASSERT_EQ(dialogs.RequestsOfKind("Password").size(), 1);
+        bool said = false;
+        for (const platform::DialogRequest &r : dialogs.Requests())
+            said = said || r.Text.contains(QLatin1String(c.says));
+        EXPECT_TRUE(said);
+        EXPECT_TRUE(Main().timerDisplayOrders()->isActive());
+    }
 }
 
 } // namespace

@@ -331,7 +331,8 @@ TEST_F(MainWindowTest, AssignAndVelaSettingsSayWhyNot)
               "Please enable Use Employee Colours in settings\rto enable this feature.");
     Window->VelaSettings1Click();
     ASSERT_EQ(Dialogs.Requests().size(), 2);
-    EXPECT_TRUE(Dialogs.Last().Text.contains("in this version"));
+    // No identification service in this window alone: nobody can be checked for the right.
+    EXPECT_TRUE(Dialogs.Last().Text.startsWith("Employees cannot be identified"));
     EXPECT_TRUE(Window->timerDisplayOrders()->isActive());
 }
 
