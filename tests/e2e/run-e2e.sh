@@ -17,6 +17,8 @@ db=$work/demo.db
 # No label printer: marking done must not wait for a question.
 sqlite3 "$db" "UPDATE SysData SET Value = '' WHERE Item = 'PLABEL DEV'"
 "$bin/vela-demo" simulate --db "$db" --count 3 --interval 0 --seed 7 >/dev/null
+# Tom (password DEF) is at work already, so assigning him an order asks no clock-in.
+sqlite3 "$db" "INSERT INTO Attend (EmpNum, InDateTime) VALUES ('2', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))"
 
 waiting() { sqlite3 "$db" "SELECT COUNT(*) FROM Invoices WHERE Prepared = 0"; }
 before=$(waiting)
@@ -47,6 +49,21 @@ for _ in 1 2 3 4 5 6; do
   if wait_done 50; then marked=yes; break; fi
 done
 [ "$marked" = yes ] || echo "keypad 1 marked no order done"
+# Assign (7): the password dialog takes a cook's password typed on the keyboard, and the
+# database records the cook as the maker of the selected order.
+xdotool key KP_7
+dialog=$(timeout 15 xdotool search --sync --name "Controlled Access" | head -1) || true
+if [ -n "$dialog" ]; then
+  xdotool windowfocus --sync "$dialog" || true
+  xdotool type --delay 50 DEF
+  xdotool key Return
+  for _ in $(seq 1 50); do
+    [ "$(sqlite3 "$db" "SELECT COUNT(*) FROM GYStaffLinkInvoices WHERE fkEmpNum = '2'")" -gt 0 ] && break
+    sleep 0.1
+  done
+else
+  echo "keypad 7 showed no password dialog"
+fi
 close_monitor
 DRIVE
 chmod +x "$work/drive.sh"
@@ -55,4 +72,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$bin" "$db" "$before" 
 done_rows=$(sqlite3 "$db" "SELECT COUNT(*) FROM Invoices WHERE Prepared = 1 AND TimeStampCooked IS NOT NULL")
 after=$(waiting)
 echo "waiting before: $before, after: $after; done with a cooked time: $done_rows"
-[ "$done_rows" -ge 1 ] && [ "$after" -eq $((before - 1)) ]
+assigned=$(sqlite3 "$db" "SELECT COUNT(*) FROM GYStaffLinkInvoices WHERE fkEmpNum = '2'")
+echo "orders assigned to Tom: $assigned"
+[ "$done_rows" -ge 1 ] && [ "$after" -eq $((before - 1)) ] && [ "$assigned" -eq 1 ]

@@ -15,9 +15,11 @@ start_monitor() {
   xdotool key Num_Lock # bump bars send keypad digits with NumLock on
 }
 
-# close_monitor: keypad minus (Exit), then waits up to 10 s for the program to end; fails
+# close_monitor: keypad minus (Exit) on the monitor's window, then waits up to 10 s for the program to end; fails
 # when it did not close, or ended with a non-zero exit code.
 close_monitor() {
+  # A dialog that was shown meanwhile may have left the keyboard focus elsewhere.
+  xdotool windowfocus --sync "$monitor_win" || true
   xdotool key KP_Subtract
   for _ in $(seq 1 100); do
     kill -0 "$monitor_pid" 2>/dev/null || break
