@@ -61,14 +61,9 @@ TfrmNumPad::TfrmNumPad(QWidget *parent)
     AddToMain(numPad, 1);
 
     pnlBottom->SetHorizSpacing(19);
-    btnOK = new TTchButton(pnlBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->SetCaption(QStringLiteral("OK"));
-    btnOK->SetDefault(true);
+    btnOK = NewOkButton(pnlBottom);
     btnOK->ModalResult = platform::mrOk;
-    btnCancel = new TTchButton(pnlBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(QStringLiteral("Cancel"));
+    btnCancel = NewCancelButton(pnlBottom);
     btnCancel->OnClick = [this] {
         done(platform::mrCancel);
     };

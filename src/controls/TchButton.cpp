@@ -212,3 +212,20 @@ void TTchButton::PaintButton(QPainter &painter)
         painter.drawRect(r.adjusted(0, 0, -1, -1));
     }
 }
+
+TTchButton *NewOkButton(QWidget *panel)
+{
+    auto *button = new TTchButton(panel);
+    button->setObjectName(QStringLiteral("btnOK"));
+    button->SetCaption(QStringLiteral("OK"));
+    button->SetDefault(true);
+    return button;
+}
+
+TTchButton *NewCancelButton(QWidget *panel)
+{
+    auto *button = new TTchButton(panel);
+    button->setObjectName(QStringLiteral("btnCancel"));
+    button->SetCaption(QStringLiteral("Cancel"));
+    return button;
+}

@@ -81,3 +81,9 @@ private:
     QShortcut *m_shortcut = nullptr;
     QWidget *m_filteredWindow = nullptr;
 };
+
+// The dialogs' two buttons on panel: "OK" (btnOK, the default button, so Enter clicks it) and
+// "Cancel" (btnCancel). What a click does stays the dialog's to set (ModalResult, SetCancel,
+// OnClick).
+TTchButton *NewOkButton(QWidget *panel);
+TTchButton *NewCancelButton(QWidget *panel);

@@ -49,9 +49,7 @@ void OpenWith(platform::SqlQuery &query, const QStringList &lines, const QVarian
 {
     query.Close();
     query.SetSQL(lines);
-    query.ClearParams();
-    for (auto p = params.cbegin(); p != params.cend(); ++p)
-        query.SetParam(p.key(), p.value());
+    query.SetParams(params);
     query.Open();
 }
 

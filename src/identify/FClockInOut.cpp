@@ -26,14 +26,9 @@ TfrmClockInOut::TfrmClockInOut(QWidget *parent)
     layout->addRow(QStringLiteral("Time"), dtpTime);
     AddToMain(fields, 1);
 
-    btnOK = new TTchButton(pnlBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->SetCaption(QStringLiteral("OK"));
-    btnOK->SetDefault(true);
+    btnOK = NewOkButton(pnlBottom);
     btnOK->ModalResult = platform::mrOk;
-    btnCancel = new TTchButton(pnlBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(QStringLiteral("Cancel"));
+    btnCancel = NewCancelButton(pnlBottom);
     btnCancel->SetCancel(true);
     btnCancel->ModalResult = platform::mrCancel;
     pnlBottom->ArrangeControls();

@@ -36,19 +36,14 @@ TfrmConfirmPwd::TfrmConfirmPwd(QWidget *parent)
     layout->addWidget(txt2);
     AddToMain(fields, 1);
 
-    btnOK = new TTchButton(pnlBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->SetCaption(QStringLiteral("OK"));
-    btnOK->SetDefault(true);
+    btnOK = NewOkButton(pnlBottom);
     btnOK->OnClick = [this] {
         if (!btnOK->isEnabled())
             return;
         m_password = txt1->text();
         done(platform::mrOk);
     };
-    btnCancel = new TTchButton(pnlBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(QStringLiteral("Cancel"));
+    btnCancel = NewCancelButton(pnlBottom);
     btnCancel->SetCancel(true);
     btnCancel->OnClick = [this] {
         done(platform::mrCancel);

@@ -40,18 +40,13 @@ TfrmOdometer::TfrmOdometer(QWidget *parent)
     layout->addRow(lblTill, cboTill);
     AddToMain(fields, 1);
 
-    btnOK = new TTchButton(pnlBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->SetCaption(QStringLiteral("OK"));
-    btnOK->SetDefault(true);
+    btnOK = NewOkButton(pnlBottom);
     btnOK->OnClick = [this] {
         Reading = numReading->Value().ToDouble();
         Float = numFloat->Value();
         done(platform::mrOk);
     };
-    btnCancel = new TTchButton(pnlBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(QStringLiteral("Cancel"));
+    btnCancel = NewCancelButton(pnlBottom);
     btnCancel->SetCancel(true);
     btnCancel->ModalResult = platform::mrCancel;
     pnlBottom->ArrangeControls();

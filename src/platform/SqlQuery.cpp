@@ -177,6 +177,13 @@ void SqlQuery::SetParam(const QString &name, const QVariant &value)
     m_params.push_back({name, value, false});
 }
 
+void SqlQuery::SetParams(const QVariantMap &params)
+{
+    m_params.clear();
+    for (auto p = params.cbegin(); p != params.cend(); ++p)
+        SetParam(p.key(), p.value());
+}
+
 void SqlQuery::Open()
 {
     Close();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace platform {
 
@@ -60,6 +61,8 @@ public:
     // Named parameters (":Name") bound when the query runs.
     void SetParam(const QString &name, const QVariant &value);
     void ClearParams() { m_params.clear(); }
+    // Replaces every parameter with params (name → value).
+    void SetParams(const QVariantMap &params);
 
     // Kept for callers that choose one; both locations fetch the whole result.
     void SetCursorLocation(CursorLocation location) { m_cursorLocation = location; }

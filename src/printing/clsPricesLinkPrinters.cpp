@@ -92,9 +92,7 @@ void TPricesLinkPrinters::PopulateWhenRows(const QStringList &lines, const QVari
     platform::SqlQuery &query = AdoQuery();
     query.Close();
     query.SetSQL(lines);
-    query.ClearParams();
-    for (auto p = params.cbegin(); p != params.cend(); ++p)
-        query.SetParam(p.key(), p.value());
+    query.SetParams(params);
     query.Open();
     if (!query.IsEmpty())
         Populate(&query);
