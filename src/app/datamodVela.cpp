@@ -46,10 +46,10 @@ void TdmVela::SetConnected(bool /*value: always called with true; does the same 
         ConnectionKeeper->Connect(con);
     } catch (const std::exception &e) {
         con.Close();
-        ErrorDlg(QStringLiteral("Connect to the vela MSDE") + QStringLiteral("\r")
-                 + QStringLiteral("Reason: ") + platform::HidePasswords(ExceptionMessage(e))
-                 + QStringLiteral("\r") + QStringLiteral("Connection String: ")
-                 + platform::HidePasswords(con.ConnectionString()) + QStringLiteral("\r\r")
-                 + QStringLiteral("Raised In: TdmMain.SetConnected"));
+        ReportError(QStringLiteral("Connect to the vela MSDE\r"),
+                    platform::HidePasswords(ExceptionMessage(e))
+                        + QStringLiteral("\rConnection String: ")
+                        + platform::HidePasswords(con.ConnectionString()),
+                    QStringLiteral("TdmMain.SetConnected"), TRaisedIn::Colon);
     }
 }

@@ -109,10 +109,10 @@ bool TGenericDB::ExecStoredProc(const QString &procName, const QVariantList &arg
         ExecSQL(lines);
         return true;
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Failed to execute the stored procedure [") + procName
-                   + QLatin1Char(']') + QStringLiteral("\rReason: ") + ExceptionMessage(e)
-                   + QStringLiteral("\r\rException Raised In: TGenericDB.ExecStoredProc"),
-               mtError, {mbOK});
+        ReportError(QStringLiteral("Failed to execute the stored procedure [") + procName
+                        + QStringLiteral("]\r"),
+                    ExceptionMessage(e), QStringLiteral("TGenericDB.ExecStoredProc"),
+                    TRaisedIn::Exception);
         return false;
     }
 }

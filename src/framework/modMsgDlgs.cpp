@@ -339,7 +339,30 @@ int InfoDlg(const QString &msg)
     return MsgDlg(msg, mtInformation, {mbOK});
 }
 
-void ReportError(const QString &what, const QString &reason, const QString &raisedIn)
+QString FailureText(const QString &lead, const QString &reason, const QString &raisedIn,
+                    TRaisedIn form)
 {
-    ErrorDlg(what + "\rReason: " + reason + "\r\rRaised In: " + raisedIn);
+    QString place;
+    switch (form) {
+    case TRaisedIn::Exception:
+        place = QStringLiteral("\r\rException Raised In: ");
+        break;
+    case TRaisedIn::Colon:
+        place = QStringLiteral("\r\rRaised In: ");
+        break;
+    case TRaisedIn::Note:
+        place = QStringLiteral("\rRaised in ");
+        break;
+    }
+    return lead + QStringLiteral("Reason: ") + reason + place + raisedIn;
+}
+
+void ReportError(const QString &lead, const QString &reason, const QString &raisedIn,
+                 TRaisedIn form)
+{
+    const QString text = FailureText(lead, reason, raisedIn, form);
+    if (form == TRaisedIn::Note)
+        InfoDlg(text);
+    else
+        ErrorDlg(text);
 }

@@ -90,5 +90,19 @@ int MsgDlg(const QString &msg, TMsgDlgType dlgType, TMsgDlgButtons buttons,
 int ErrorDlg(const QString &msg); // error, OK
 int InfoDlg(const QString &msg); // information, OK
 
-// ErrorDlg of what + "\rReason: " + reason + "\r\rRaised In: " + raisedIn.
-void ReportError(const QString &what, const QString &reason, const QString &raisedIn);
+// The three ways the suite's failure messages name the place a failure was raised in.
+enum class TRaisedIn {
+    Exception, // "\r\rException Raised In: <place>", shown as an error
+    Colon, // "\r\rRaised In: <place>", shown as an error
+    Note, // "\rRaised in <place>", shown as information
+};
+
+// lead + "Reason: " + reason + the place in the given wording. lead carries its own
+// separator ("Could not refresh the employee table\r", "Could not save the IP addresses. "),
+// since the messages differ there and must stay word for word.
+QString FailureText(const QString &lead, const QString &reason, const QString &raisedIn,
+                    TRaisedIn form);
+
+// Shows FailureText with OK: information for TRaisedIn::Note, an error otherwise.
+void ReportError(const QString &lead, const QString &reason, const QString &raisedIn,
+                 TRaisedIn form);

@@ -37,28 +37,29 @@ struct TAttendColumn
     const char *Field;
     const char *Title;
     TColumnKind Kind;
+    int Chars; // width in characters of the grid's font
 };
 
 const TAttendColumn kAttendColumns[] = {
-    {"EMPNUM", "Emp#", TColumnKind::Text},
-    {"InDateTime", "Start time", TColumnKind::Moment},
-    {"OutDateTime", "End time", TColumnKind::Moment},
-    {"TIMEWAGES", "Time Wages", TColumnKind::Money},
-    {"HRSWORKED", "Time Worked", TColumnKind::Duration},
-    {"HOURLYRATE", "Hourly Rate", TColumnKind::Money},
-    {"TRAVLWAGES", "Travel Wages", TColumnKind::Money},
-    {"ODOSTART", "Odo start", TColumnKind::Number},
-    {"ODOEND", "Odo end", TColumnKind::Number},
-    {"KMSTRAVLLD", "Kms Travelled", TColumnKind::Number},
-    {"KMRATE", "Km Rate", TColumnKind::Money},
-    {"FLOAT", "Float", TColumnKind::Money},
-    {"DRIVERCASH", "Cash", TColumnKind::Money},
-    {"TOTORDERS", "Orders value", TColumnKind::Number},
-    {"ORDERCOUNT", "Num orders", TColumnKind::Number},
-    {"TIPS", "Tips", TColumnKind::Money},
-    {"PDALREADY", "Already paid", TColumnKind::Number},
-    {"CashedUp", "CashedUp", TColumnKind::Flag},
-    {"ClockedOut", "ClockedOut", TColumnKind::Flag},
+    {"EMPNUM", "Emp#", TColumnKind::Text, 5},
+    {"InDateTime", "Start time", TColumnKind::Moment, 18},
+    {"OutDateTime", "End time", TColumnKind::Moment, 18},
+    {"TIMEWAGES", "Time Wages", TColumnKind::Money, 10},
+    {"HRSWORKED", "Time Worked", TColumnKind::Duration, 10},
+    {"HOURLYRATE", "Hourly Rate", TColumnKind::Money, 10},
+    {"TRAVLWAGES", "Travel Wages", TColumnKind::Money, 10},
+    {"ODOSTART", "Odo start", TColumnKind::Number, 10},
+    {"ODOEND", "Odo end", TColumnKind::Number, 10},
+    {"KMSTRAVLLD", "Kms Travelled", TColumnKind::Number, 10},
+    {"KMRATE", "Km Rate", TColumnKind::Money, 10},
+    {"FLOAT", "Float", TColumnKind::Money, 10},
+    {"DRIVERCASH", "Cash", TColumnKind::Money, 10},
+    {"TOTORDERS", "Orders value", TColumnKind::Number, 10},
+    {"ORDERCOUNT", "Num orders", TColumnKind::Number, 10},
+    {"TIPS", "Tips", TColumnKind::Money, 10},
+    {"PDALREADY", "Already paid", TColumnKind::Number, 10},
+    {"CashedUp", "CashedUp", TColumnKind::Flag, 5},
+    {"ClockedOut", "ClockedOut", TColumnKind::Flag, 5},
 };
 
 TTchButton *PanelButton(TZxControlsPanel *panel, const char *name, const QString &caption)
@@ -157,6 +158,7 @@ TfrmEmpClock::TfrmEmpClock(platform::SqlConnection *connection, QWidget *parent)
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     setFont(font);
+    setWindowState(Qt::WindowMaximized);
     ClockDialog = new TfrmClockInOut(this);
 
     auto *layout = new QVBoxLayout(this);
@@ -183,6 +185,9 @@ TfrmEmpClock::TfrmEmpClock(platform::SqlConnection *connection, QWidget *parent)
     wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int charWidth = wwDBGrid1->fontMetrics().averageCharWidth();
+    for (int c = 0; c < int(std::size(kAttendColumns)); ++c)
+        wwDBGrid1->setColumnWidth(c, kAttendColumns[c].Chars * charWidth + 8);
     groupLayout->addWidget(wwDBGrid1);
     middle->addWidget(group, 1);
     auto *side = new TZxControlsPanel(this);
@@ -274,9 +279,8 @@ bool TfrmEmpClock::RefreshData()
         if (qryAttend->rowCount() > 0)
             wwDBGrid1->selectRow(0);
     } catch (const std::exception &e) {
-        ErrorDlg(QStringLiteral("Could not refresh the employee table\rReason: ")
-                 + ExceptionMessage(e) + QStringLiteral("\r\r")
-                 + QStringLiteral("Exception Raised In: TfrmEmpClock.RefreshData"));
+        ReportError(QStringLiteral("Could not refresh the employee table\r"), ExceptionMessage(e),
+                    QStringLiteral("TfrmEmpClock.RefreshData"), TRaisedIn::Exception);
         ok = false;
     }
     UpdateButtons();
@@ -366,9 +370,8 @@ void TfrmEmpClock::ChangeClockIn()
         update.SetParam(QStringLiteral("Link"), link);
         update.Execute();
     } catch (const std::exception &e) {
-        ErrorDlg(QStringLiteral("Could not change the clock in time\rReason: ")
-                 + ExceptionMessage(e) + QStringLiteral("\r\r")
-                 + QStringLiteral("Exception Raised In: TfrmEmpClock.ChangeClockIn"));
+        ReportError(QStringLiteral("Could not change the clock in time\r"), ExceptionMessage(e),
+                    QStringLiteral("TfrmEmpClock.ChangeClockIn"), TRaisedIn::Exception);
     }
     RefreshData();
 }
@@ -580,10 +583,10 @@ int TfrmEmpClock::ClockInEmployee(const QString &empNum, bool askPassword)
                             now.date());
         transaction.Commit();
     } catch (const std::exception &e) {
-        ErrorDlg(QStringLiteral("Could not create a new entry for employee number: ") + empNum
-                 + QLatin1Char('\r') + QStringLiteral("Reason: ") + ExceptionMessage(e)
-                 + QStringLiteral("\r\r")
-                 + QStringLiteral("Exception Raised In: TfrmEmpClock.ClockInEmployee"));
+        ReportError(QStringLiteral("Could not create a new entry for employee number: ") + empNum
+                        + QLatin1Char('\r'),
+                    ExceptionMessage(e), QStringLiteral("TfrmEmpClock.ClockInEmployee"),
+                    TRaisedIn::Exception);
         return 0;
     }
     return 1;
@@ -663,9 +666,9 @@ int TfrmEmpClock::ClockOutEmployee(const QString &empNum, int invoiceLink)
         db.ExecStoredProc(QStringLiteral("job_UpdateSingleAttendTotals"), {link});
         return 1;
     } catch (const std::exception &e) {
-        ErrorDlg(QStringLiteral("Could not clock out employee ") + empNum + QLatin1Char('\r')
-                 + QStringLiteral("Reason: ") + ExceptionMessage(e) + QStringLiteral("\r\r")
-                 + QStringLiteral("Exception Raised In: TfrmEmpClock.ClockOutEmployee"));
+        ReportError(QStringLiteral("Could not clock out employee ") + empNum + QLatin1Char('\r'),
+                    ExceptionMessage(e), QStringLiteral("TfrmEmpClock.ClockOutEmployee"),
+                    TRaisedIn::Exception);
         return 0;
     }
 }

@@ -7,18 +7,12 @@
 #include "platform/SqlQuery.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-void Info(const QString &text)
-{
-    MsgDlg(text, platform::mtInformation, {platform::mbOK});
-}
-
-} // namespace
 
 TfrmFingerPrint::TfrmFingerPrint(platform::SqlConnection *connection,
                                  std::unique_ptr<TFingerPrintScanner> scanner, QWidget *parent)
@@ -40,7 +34,13 @@ TfrmFingerPrint::TfrmFingerPrint(platform::SqlConnection *connection,
     lblMessage->setFont(bold);
     lblMessage->setFixedHeight(89);
     layout->addWidget(lblMessage);
-    layout->addStretch(1); // where the reader's own picture stands
+    // The reader's own picture: a reader that draws one is given this panel.
+    pnlReader = new QFrame(this);
+    pnlReader->setObjectName(QStringLiteral("pnlReader"));
+    pnlReader->setFrameShape(QFrame::StyledPanel);
+    pnlReader->setFixedSize(100, 200);
+    layout->addWidget(pnlReader, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setAlignment(Qt::AlignCenter);
@@ -82,9 +82,9 @@ TfrmFingerPrint::TfrmFingerPrint(platform::SqlConnection *connection,
             m_employees = std::make_unique<TEmployees>();
             PopulateEmployees();
         } catch (const std::exception &e) {
-            Info(QStringLiteral("Could not create the Employee list.\rReason: ")
-                 + ExceptionMessage(e) + QLatin1Char('\r')
-                 + QStringLiteral("Raised in TfrmFingerPrint.FormCreate"));
+            ReportError(QStringLiteral("Could not create the Employee list.\r"),
+                        ExceptionMessage(e), QStringLiteral("TfrmFingerPrint.FormCreate"),
+                        TRaisedIn::Note);
         }
     }
 }
@@ -117,8 +117,8 @@ void TfrmFingerPrint::PopulateEmployees()
             item->LoadByEmpNum(query.FieldByName("EMPNUM").AsString());
         }
     } catch (const std::exception &e) {
-        Info(QStringLiteral("Could not populate the user list.\rReason: ") + ExceptionMessage(e)
-             + QLatin1Char('\r') + QStringLiteral("Raised in TfrmFingerPrint.PopulateEmployees;"));
+        ReportError(QStringLiteral("Could not populate the user list.\r"), ExceptionMessage(e),
+                    QStringLiteral("TfrmFingerPrint.PopulateEmployees;"), TRaisedIn::Note);
     }
     Status(QStringLiteral("Idle"));
 }
@@ -198,8 +198,8 @@ int TfrmFingerPrint::GetUser(QString &empNum, const QString &prompt)
             break;
         }
     } catch (const std::exception &e) {
-        Info(QStringLiteral("Could not determine the user\rReason: ") + ExceptionMessage(e)
-             + QLatin1Char('\r') + QStringLiteral("Raised in TfrmFingerPrint.GetUser"));
+        ReportError(QStringLiteral("Could not determine the user\r"), ExceptionMessage(e),
+                    QStringLiteral("TfrmFingerPrint.GetUser"), TRaisedIn::Note);
         result = 0;
     }
     close();
@@ -209,6 +209,8 @@ int TfrmFingerPrint::GetUser(QString &empNum, const QString &prompt)
 
 void TfrmFingerPrint::showEvent(QShowEvent *event)
 {
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
     m_shown = true;
     Timer1.start();

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class QFrame;
 class QLabel;
 
 namespace platform {
@@ -36,6 +37,7 @@ public:
                     std::unique_ptr<TFingerPrintScanner> scanner, QWidget *parent = nullptr);
     ~TfrmFingerPrint() override;
 
+    QFrame *pnlReader = nullptr; // where a reader draws its picture
     QLabel *lblMessage = nullptr;
     QLabel *lblStatus = nullptr;
     TZxControlsPanel *pnlButtons = nullptr;

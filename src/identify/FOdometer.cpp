@@ -3,6 +3,7 @@
 #include "clsApp.h"
 
 #include "framework/clsEZXException.h"
+#include "framework/modMsgDlgs.h"
 #include "staff/clsAttend.h"
 
 #include "platform/SqlQuery.h"
@@ -78,10 +79,8 @@ void TfrmOdometer::SetEmpNum(const QString &value)
         lblFloat->setText(clockedOut || current.Raw() == 0 ? QStringLiteral("Amount")
                                                            : QStringLiteral("Add"));
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not determine the employee's current float.\rReason: ")
-                   + ExceptionMessage(e) + QLatin1Char('\r')
-                   + QStringLiteral("Raised in TfrmOdometer.SetEmpNum"),
-               platform::mtInformation, {platform::mbOK});
+        ReportError(QStringLiteral("Could not determine the employee's current float.\r"),
+                    ExceptionMessage(e), QStringLiteral("TfrmOdometer.SetEmpNum"), TRaisedIn::Note);
     }
 }
 
@@ -104,10 +103,8 @@ void TfrmOdometer::PopulateTillsCombo()
                 shift);
         }
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not populate the till list. Reason: ") + ExceptionMessage(e)
-                   + QLatin1Char('\r')
-                   + QStringLiteral("Raised in TfrmOdometer.PopulateTillsCombo"),
-               platform::mtInformation, {platform::mbOK});
+        ReportError(QStringLiteral("Could not populate the till list. "), ExceptionMessage(e),
+                    QStringLiteral("TfrmOdometer.PopulateTillsCombo"), TRaisedIn::Note);
     }
     cboTill->setCurrentIndex(0);
 }

@@ -35,16 +35,6 @@ TSysDataItem *Local(TVelaLocalItem item)
     return VelaSettings ? VelaSettings->Local().Setting(item) : nullptr;
 }
 
-void Info(const QString &text)
-{
-    MsgDlg(text, platform::mtInformation, {platform::mbOK});
-}
-
-void Error(const QString &text)
-{
-    MsgDlg(text, platform::mtError, {platform::mbOK});
-}
-
 } // namespace
 
 QTime DayStartSetting()
@@ -132,7 +122,7 @@ QString TApp::PromptForEmployee(const QString &prompt, bool invoice)
         if (empNum.isEmpty())
             return {};
         if (!emp.Active) {
-            Info(kInactive);
+            InfoDlg(kInactive);
             return {};
         }
         return empNum;
@@ -156,7 +146,8 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
     code.SetAdoConnection(AdoConnection);
 
     if (!code.LoadByActCode(actCode)) {
-        Info(QStringLiteral("There are no activities associated with Activity Code: ") + actCode);
+        InfoDlg(QStringLiteral("There are no activities associated with Activity Code: ")
+                + actCode);
         return false;
     }
     QString activity = code.Descriptn;
@@ -176,7 +167,7 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
                 return false;
         } else {
             if (!FingerPrintIdentifier) {
-                Info(QStringLiteral("Fingerprints not available at this time"));
+                InfoDlg(QStringLiteral("Fingerprints not available at this time"));
                 return false;
             }
             if (GetFingerPrint(ProperCase(activity), &emp).isEmpty())
@@ -188,7 +179,7 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
         target->CopyFrom(emp);
 
     if (emp.EmpNum.isEmpty()) {
-        Info(QStringLiteral(
+        InfoDlg(QStringLiteral(
             "Failed to load an attendance record for the current employee for one of the "
             "following reasons\r\r1: The employee does not exist.\r2: The employee has not "
             "clocked in yet\r3: The entered password does not belong to any employee"));
@@ -198,12 +189,12 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
         + emp.FirstName + QStringLiteral(" [") + emp.Category + QLatin1Char(']');
     if (!emp.HasAccessCode(actCode)) {
         if (ShowRefusals)
-            Info(who + QStringLiteral(" does not have rights ") + QLatin1Char('\r')
-                 + code.Descriptn);
+            InfoDlg(who + QStringLiteral(" does not have rights ") + QLatin1Char('\r')
+                    + code.Descriptn);
         return false;
     }
     if (!emp.Active) {
-        Info(who + QStringLiteral(" is marked inactive."));
+        InfoDlg(who + QStringLiteral(" is marked inactive."));
         return false;
     }
 
@@ -235,8 +226,8 @@ bool TApp::HasAccess(const QString &actCode)
         QString empNum;
         return CheckAccess(actCode, empNum, nullptr, false, QString(), true);
     } catch (const std::exception &e) {
-        Info(QStringLiteral("Could not get employee access.\rReason: ") + ExceptionMessage(e)
-             + QLatin1Char('\r') + QStringLiteral("Raised in TApp.HasAccess"));
+        ReportError(QStringLiteral("Could not get employee access.\r"), ExceptionMessage(e),
+                    QStringLiteral("TApp.HasAccess"), TRaisedIn::Note);
         return false;
     }
 }
@@ -260,16 +251,16 @@ QString TApp::GetPassword(const QString &prompt, TAttend *emp, bool invoice)
         const QString entered = frm.EnteredText().toUpper();
         if (!e.LoadAttendanceBy(column, entered)) {
             if (!invoice && e.LoadAttendanceBy(QStringLiteral("InvoicePassword"), entered)) {
-                Error(QStringLiteral("The password entered is your Invoice password.\r\r"
-                                     "Please use your normal password."));
+                ErrorDlg(QStringLiteral("The password entered is your Invoice password.\r\r"
+                                        "Please use your normal password."));
                 e.Clear();
             } else if (invoice && e.LoadAttendanceBy(QStringLiteral("Password"), entered)) {
-                Error(QStringLiteral("The password entered is your normal password.\r\r"
-                                     "Please use your invoicing password."));
+                ErrorDlg(QStringLiteral("The password entered is your normal password.\r\r"
+                                        "Please use your invoicing password."));
                 e.Clear();
             } else {
-                Error(QStringLiteral("The password entered is not associated with any "
-                                     "existing employee\r\rCheck your password and try again"));
+                ErrorDlg(QStringLiteral("The password entered is not associated with any "
+                                        "existing employee\r\rCheck your password and try again"));
             }
             return {};
         }
@@ -288,9 +279,8 @@ QString TApp::GetPassword(const QString &prompt, TAttend *emp, bool invoice)
             password = entered;
         }
     } catch (const std::exception &ex) {
-        Error(QStringLiteral("Vela failed to get the employee password\rReason: ")
-              + ExceptionMessage(ex) + QStringLiteral("\r\r")
-              + QStringLiteral("Exception Raised In: TApp.GetPassword"));
+        ReportError(QStringLiteral("Vela failed to get the employee password\r"),
+                    ExceptionMessage(ex), QStringLiteral("TApp.GetPassword"), TRaisedIn::Exception);
         password.clear();
     }
     return password;
@@ -310,17 +300,17 @@ QString TApp::GetFingerPrint(const QString &prompt, TEmployee *emp)
         const int result
             = FingerPrintIdentifier ? FingerPrintIdentifier->GetUser(empNum, prompt) : 2;
         if (result == 0) {
-            Error(QStringLiteral("The fingerprint detected is not associated with\rany existing "
-                                 "or active employee"));
+            ErrorDlg(QStringLiteral("The fingerprint detected is not associated with\rany existing "
+                                    "or active employee"));
         } else if (result == 2) {
-            Info(QStringLiteral("Scan cancelled!"));
+            InfoDlg(QStringLiteral("Scan cancelled!"));
         } else if (result == 1 && !empNum.isEmpty() && e->LoadByEmpNum(empNum)) {
             return e->EmpNum;
         }
     } catch (const std::exception &ex) {
-        Error(QStringLiteral("Vela failed to match the employee fingerprint\rReason: ")
-              + ExceptionMessage(ex) + QStringLiteral("\r\r")
-              + QStringLiteral("Exception Raised In: TApp.GetFingerPrint"));
+        ReportError(QStringLiteral("Vela failed to match the employee fingerprint\r"),
+                    ExceptionMessage(ex), QStringLiteral("TApp.GetFingerPrint"),
+                    TRaisedIn::Exception);
     }
     return {};
 }
@@ -340,7 +330,7 @@ void TApp::FindEmployeeByPassword(QString &password, QString &category, QString 
         empNum = query.FieldByName("empnum").AsString();
         return;
     }
-    Info(kInactive);
+    InfoDlg(kInactive);
     password.clear();
 }
 
@@ -352,7 +342,7 @@ bool TApp::ChangePassword(TEmployee &emp, bool invoice)
             return false;
         if (emp.PasswordIsFree(frm.Password(), invoice))
             break;
-        Error(QStringLiteral("The password entered is invalid"));
+        ErrorDlg(QStringLiteral("The password entered is invalid"));
     }
     const QDateTime now = Now();
     if (invoice) {

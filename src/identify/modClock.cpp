@@ -33,10 +33,9 @@ bool EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &e
         query.Open();
         return !query.IsEmpty();
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not determine if the employee has open tables. Reason: ")
-                   + ExceptionMessage(e) + QLatin1Char('\r')
-                   + QStringLiteral("Raised in [modTables] EmployeeHasOpenTables"),
-               platform::mtInformation, {platform::mbOK});
+        ReportError(QStringLiteral("Could not determine if the employee has open tables. "),
+                    ExceptionMessage(e), QStringLiteral("[modTables] EmployeeHasOpenTables"),
+                    TRaisedIn::Note);
         return false;
     }
 }
@@ -64,10 +63,9 @@ bool PayFloatFromTill(platform::SqlConnection *connection, int tillShift, int li
         WriteFloatIssue(connection, tillShift, link, empNum, amount, today);
         return true;
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not save the float details into the till. Reason: ")
-                   + ExceptionMessage(e) + QLatin1Char('\r')
-                   + QStringLiteral("Raised in [modTillID] PayFloatFromTill"),
-               platform::mtInformation, {platform::mbOK});
+        ReportError(QStringLiteral("Could not save the float details into the till. "),
+                    ExceptionMessage(e), QStringLiteral("[modTillID] PayFloatFromTill"),
+                    TRaisedIn::Note);
         return false;
     }
 }

@@ -459,10 +459,8 @@ void TfrmGYSettings::PopulatecboReportGroup()
     try {
         m_reportGroups.Populate(m_connection);
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not load list of Report Groups\rReason: ")
-                   + ExceptionMessage(e) + QStringLiteral("\r")
-                   + QStringLiteral("Raised in TfrmGYSettings.PopulatecboReportGroup"),
-               mtInformation, {mbOK});
+        ReportError(QStringLiteral("Could not load list of Report Groups\r"), ExceptionMessage(e),
+                    QStringLiteral("TfrmGYSettings.PopulatecboReportGroup"), TRaisedIn::Note);
     }
     for (int i = 0; i < m_reportGroups.Count(); ++i)
         cboReportGroup->addItem(m_reportGroups.Items(i).Description,

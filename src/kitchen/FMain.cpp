@@ -342,9 +342,8 @@ void TfrmMain::FormCreate()
     try {
         m_newInvoiceSound->LoadFromFile(QStringLiteral("NewInvoice.wav"));
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not load the new invoice sound. Reason: ")
-                   + ExceptionMessage(e) + QStringLiteral("\rRaised in TfrmMain.FormCreate"),
-               platform::mtInformation, {platform::mbOK});
+        ReportError(QStringLiteral("Could not load the new invoice sound. "), ExceptionMessage(e),
+                    QStringLiteral("TfrmMain.FormCreate"), TRaisedIn::Note);
     }
 
     m_printerLinks = std::make_unique<TPricesCodeLinkPrinters>();

@@ -9,8 +9,7 @@ namespace {
 
 void ShowFailure(const QString &what, const std::exception &e, const QString &raisedIn)
 {
-    ErrorDlg(what + QStringLiteral("\rReason: ") + ExceptionMessage(e)
-             + QStringLiteral("\r\rException Raised In: ") + raisedIn);
+    ReportError(what + QLatin1Char('\r'), ExceptionMessage(e), raisedIn, TRaisedIn::Exception);
 }
 
 } // namespace

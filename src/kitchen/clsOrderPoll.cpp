@@ -5,6 +5,7 @@
 
 #include "framework/clsEZXException.h"
 #include "framework/clsGenericDB.h"
+#include "framework/modMsgDlgs.h"
 
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"
@@ -132,8 +133,9 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
         try {
             order.InvoiceNum = invoices.FieldByName(u"invoicenum").AsInteger();
         } catch (const std::exception &e) {
-            errors << QStringLiteral("Failed to refresh invoice\rReason: ") + ExceptionMessage(e)
-                    + QStringLiteral("\r\rException Raised In: TfrmMain.RefreshInvoices");
+            errors << FailureText(QStringLiteral("Failed to refresh invoice\r"),
+                                  ExceptionMessage(e), QStringLiteral("TfrmMain.RefreshInvoices"),
+                                  TRaisedIn::Exception);
             continue; // an order without a number cannot be shown
         }
         QStringList &unreadable = order.Unreadable;

@@ -8,6 +8,7 @@
 #include "printing/clsPricesCodeLinkPrinters.h"
 
 #include "framework/clsEZXException.h"
+#include "framework/modMsgDlgs.h"
 
 #include "platform/DialogSeam.h"
 
@@ -23,8 +24,8 @@ const QString ConnectionFailedText = QStringLiteral(
 
 void ReportRowFailure(const QString &reason, const QString &raisedIn)
 {
-    platform::MessageBox(QStringLiteral("Failed to refresh invoice\rReason: ") + reason
-                             + QStringLiteral("\r\rException Raised In: ") + raisedIn,
+    platform::MessageBox(FailureText(QStringLiteral("Failed to refresh invoice\r"), reason,
+                                     raisedIn, TRaisedIn::Exception),
                          platform::mtError, {platform::mbOK});
 }
 

@@ -27,8 +27,7 @@ QString DateLiteralOf(const platform::SqlConnection *connection, const QDateTime
 void TDbManager::Report(const QString &what, const std::exception &e, const QString &raisedIn)
 {
     m_lastFailed = true;
-    const QString text = what + QStringLiteral("Reason: ") + ExceptionMessage(e)
-        + QStringLiteral("\r\r") + QStringLiteral("Exception Raised In: ") + raisedIn;
+    const QString text = FailureText(what, ExceptionMessage(e), raisedIn, TRaisedIn::Exception);
     if (OnError)
         OnError(text);
     else

@@ -9,20 +9,6 @@
 
 #include <exception>
 
-namespace {
-
-void Inform(const QString &message)
-{
-    MsgDlg(message, mtInformation, {mbOK}, QString(), 0, QColor());
-}
-
-QString ErrorText(const std::exception &e)
-{
-    return ExceptionMessage(e);
-}
-
-} // namespace
-
 TTillColours::TTillColours(TGenericDB *runner)
     : m_runner(runner)
 { }
@@ -51,8 +37,8 @@ void TTillColours::PopulateTillColours()
             m_items.append(colour);
         }
     } catch (const std::exception &e) {
-        Inform(QStringLiteral("Could load the till text colours\rReason: ") + ErrorText(e)
-               + QStringLiteral("\r") + QStringLiteral("Raised in PopulateTillColours;"));
+        ReportError(QStringLiteral("Could load the till text colours\r"), ExceptionMessage(e),
+                    QStringLiteral("PopulateTillColours;"), TRaisedIn::Note);
     }
 }
 
@@ -73,9 +59,9 @@ TColor TTillColours::GetTillColour(int tillID, const QString &item, const QStrin
                 result = TColor(query.FieldByName(u"VALUE").AsInteger());
         }
     } catch (const std::exception &e) {
-        Inform(QStringLiteral("Could not fetch the ") + what + QStringLiteral(" for Till #")
-               + QString::number(tillID) + QStringLiteral("\r") + QStringLiteral("Reason: ")
-               + ErrorText(e) + QStringLiteral("\r") + QStringLiteral("Raised in ") + raisedIn);
+        ReportError(QStringLiteral("Could not fetch the ") + what + QStringLiteral(" for Till #")
+                        + QString::number(tillID) + QLatin1Char('\r'),
+                    ExceptionMessage(e), raisedIn, TRaisedIn::Note);
     }
     return result;
 }
@@ -111,7 +97,7 @@ TColor TTillColours::GetEmployeeColour(const QString &empNum)
     } catch (const std::exception &e) {
         if (m_runner)
             m_runner->Query().Close();
-        Inform(ErrorText(e));
+        InfoDlg(ExceptionMessage(e));
         result = 0;
     }
     return result;
@@ -136,9 +122,9 @@ void TTillColours::SaveInvoiceMaker(int invoiceNum, const QString &empNum)
         statement.ExecSQL();
         transaction.Commit();
     } catch (const std::exception &e) {
-        Inform(QStringLiteral("Could not insert the Invoice maker's details.\rReason: ")
-               + ErrorText(e) + QStringLiteral("\r")
-               + QStringLiteral("Raised in [modEmployee] SaveInvoiceMaker"));
+        ReportError(QStringLiteral("Could not insert the Invoice maker's details.\r"),
+                    ExceptionMessage(e), QStringLiteral("[modEmployee] SaveInvoiceMaker"),
+                    TRaisedIn::Note);
     }
 }
 
@@ -161,14 +147,13 @@ QString TTillColours::GetInvoiceMaker(int invoiceNum)
     } catch (const std::exception &e) {
         if (m_runner)
             m_runner->Query().Close();
-        const QString text
-            = QStringLiteral("Could not retrieve the Invoice maker's details.\rReason: ")
-            + ErrorText(e) + QStringLiteral("\r")
-            + QStringLiteral("Raised in [modEmployee] GetInvoiceMaker");
+        const QString text = FailureText(
+            QStringLiteral("Could not retrieve the Invoice maker's details.\r"),
+            ExceptionMessage(e), QStringLiteral("[modEmployee] GetInvoiceMaker"), TRaisedIn::Note);
         if (OnError)
             OnError(text);
         else
-            Inform(text);
+            InfoDlg(text);
         result.clear();
     }
     return result;

@@ -1,6 +1,7 @@
 #include "clsVelaSettings.h"
 
 #include "framework/clsEZXException.h"
+#include "framework/modMsgDlgs.h"
 
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"
@@ -205,10 +206,9 @@ bool TVelaGlobalSettings::PopulateIPAddresses()
         }
         return true;
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not load the list of IP addresses.") + QLatin1Char('\r')
-                   + QStringLiteral("Reason: ") + ExceptionMessage(e) + QLatin1Char('\r')
-                   + QStringLiteral("Raised in TVelaGlobalSettings.PopulateIPAddresses"),
-               mtInformation, {mbOK});
+        ReportError(QStringLiteral("Could not load the list of IP addresses.\r"),
+                    ExceptionMessage(e), QStringLiteral("TVelaGlobalSettings.PopulateIPAddresses"),
+                    TRaisedIn::Note);
         return false;
     }
 }
@@ -238,10 +238,8 @@ bool TVelaGlobalSettings::SaveIPAddresses()
         transaction.Commit();
         return true;
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Could not save the IP addresses. Reason: ") + ExceptionMessage(e)
-                   + QLatin1Char('\r')
-                   + QStringLiteral("Raised in TVelaGlobalSettings.SaveIPAddresses"),
-               mtInformation, {mbOK});
+        ReportError(QStringLiteral("Could not save the IP addresses. "), ExceptionMessage(e),
+                    QStringLiteral("TVelaGlobalSettings.SaveIPAddresses"), TRaisedIn::Note);
         return false;
     }
 }

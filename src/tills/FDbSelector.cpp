@@ -144,9 +144,8 @@ bool TfrmDbSelector::DoRefresh()
         grid->setUpdatesEnabled(true);
         return found;
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Failed to refresh the query\r\rReason: ") + ExceptionMessage(e)
-                   + QStringLiteral("\r\rRaised In: TfrmDbSelector.DoRefresh"),
-               mtError, {mbOK});
+        ReportError(QStringLiteral("Failed to refresh the query\r\r"), ExceptionMessage(e),
+                    QStringLiteral("TfrmDbSelector.DoRefresh"), TRaisedIn::Colon);
         return false;
     }
 }

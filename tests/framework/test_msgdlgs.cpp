@@ -232,9 +232,13 @@ TEST(MsgDlgSeam, WrappersShowTheirTypeButtonsAndText)
     platform::ScriptedResponder dialogs(mrOk);
     ErrorDlg("Connection lost");
     InfoDlg("TVelaPrintersItem.Clone not implemented");
-    ReportError("Failed to save the order", "disk full", "TDbManager.SetStatus");
+    ReportError("Failed to save the order\r", "disk full", "TDbManager.SetStatus",
+                TRaisedIn::Exception);
+    ReportError("Connect to the vela MSDE\r", "no server", "TdmMain.SetConnected",
+                TRaisedIn::Colon);
+    ReportError("Could not save the IP addresses. ", "locked",
+                "TVelaGlobalSettings.SaveIPAddresses", TRaisedIn::Note);
 
-    ASSERT_EQ(dialogs.Requests().size(), 3);
     const struct
     {
         TMsgDlgType type;
@@ -242,9 +246,16 @@ TEST(MsgDlgSeam, WrappersShowTheirTypeButtonsAndText)
     } expected[] = {
         {mtError, "Connection lost"},
         {mtInformation, "TVelaPrintersItem.Clone not implemented"},
-        {mtError, "Failed to save the order\rReason: disk full\r\rRaised In: TDbManager.SetStatus"},
+        {mtError,
+         "Failed to save the order\rReason: disk full\r\rException Raised In: "
+         "TDbManager.SetStatus"},
+        {mtError, "Connect to the vela MSDE\rReason: no server\r\rRaised In: TdmMain.SetConnected"},
+        {mtInformation,
+         "Could not save the IP addresses. Reason: locked\rRaised in "
+         "TVelaGlobalSettings.SaveIPAddresses"},
     };
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(dialogs.Requests().size(), std::size(expected));
+    for (int i = 0; i < int(std::size(expected)); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(dialogs.Requests()[i].Type, expected[i].type);
         EXPECT_EQ(dialogs.Requests()[i].Text, expected[i].text);

@@ -238,6 +238,8 @@ TEST_F(Clock, ClockInOrOutByPassword)
     });
     EXPECT_EQ(clock.ClockInOutByPassword(), 1);
     EXPECT_EQ(Messages(), QStringList {"Employee 1 clocked in"});
+    EXPECT_EQ(Dialogs.RequestsOfKind(QStringLiteral("MsgDlg")).last().Data.value("Countdown"), 5)
+        << "the note closes itself after 5 seconds";
     const int link = Db.Scalar("SELECT InvoiceLink FROM Attend WHERE EmpNum = '1'").toInt();
     Db.Exec(QStringLiteral("INSERT INTO Invoices (DRIVERLINK, CLOSEDTABLE, TRANSTYPE) VALUES "
                            "(%1, 0, 4)")
@@ -253,6 +255,7 @@ TEST_F(Clock, ClockInOrOutByPassword)
     Dialogs.Clear();
     EXPECT_EQ(clock.ClockInOutByPassword(), 2);
     EXPECT_EQ(Messages().last(), "Employee 1 clocked out");
+    EXPECT_EQ(Dialogs.RequestsOfKind(QStringLiteral("MsgDlg")).last().Data.value("Countdown"), 5);
     EXPECT_EQ(Db.Count("Attend", "EmpNum = '1' AND ClockedOut = 1"), 1);
 }
 

@@ -1,6 +1,7 @@
 // The main window: the key map of both rows of digits, the grid geometry, marking done
 // with and without labels, the prepared view's count-down, the menu toggle and the
-// messages of the options that are not available.
+// messages of the options that are not available, grid clicks, the restart message and a
+// damaged chime.
 
 #include "kitchen/FMain.h"
 
@@ -17,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -314,12 +318,102 @@ TEST_F(MainWindowTest, RealKeypadKeysOnTheGrid)
 
 TEST_F(MainWindowTest, HidingTheMenuGivesTheGridMoreRows)
 {
-    const int rows = Window->gridOrders()->Grid()->RowCount();
-    const bool menuShown = Window->menuBar()->isVisible();
+    // Insert toggles the menu both ways, whichever way the window started.
+    const bool shownAtStart = Window->menuBar()->isVisible();
+    const int heightAtStart = Window->gridOrders()->height();
+    const int rowsAtStart = Window->gridOrders()->Grid()->RowCount();
     Window->HandleKey(Qt::Key_Insert, Qt::NoModifier, true);
-    EXPECT_NE(Window->menuBar()->isVisible(), menuShown);
-    if (menuShown) {
-        EXPECT_GE(Window->gridOrders()->Grid()->RowCount(), rows);
+    QCoreApplication::processEvents(); // the layout follows the menu bar
+    EXPECT_NE(Window->menuBar()->isVisible(), shownAtStart);
+    const int heightToggled = Window->gridOrders()->height();
+    const int rowsToggled = Window->gridOrders()->Grid()->RowCount();
+    Window->HandleKey(Qt::Key_Insert, Qt::NoModifier, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->menuBar()->isVisible(), shownAtStart);
+    EXPECT_EQ(Window->gridOrders()->height(), heightAtStart);
+    EXPECT_EQ(Window->gridOrders()->Grid()->RowCount(), rowsAtStart);
+
+    const int heightWithMenu = shownAtStart ? heightAtStart : heightToggled;
+    const int heightWithout = shownAtStart ? heightToggled : heightAtStart;
+    EXPECT_GT(heightWithout, heightWithMenu);
+    EXPECT_GE(shownAtStart ? rowsToggled : rowsAtStart, shownAtStart ? rowsAtStart : rowsToggled);
+}
+
+// A click on an order selects it and expands it, a second click collapses it; in the
+// prepared view a click also starts the count-down back to the waiting view again.
+TEST_F(MainWindowTest, ClickOnTheGridSelectsExpandsAndKeepsThePreparedViewOpen)
+{
+    platform::StringGridView *view = Window->gridOrders();
+    const auto click = [&](int invoiceNum) {
+        const TDisplayList &shown = Window->OrderManager().Displayed();
+        for (int i = 0; i < shown.Count(); ++i) {
+            const TDisplayInvoice *order = shown.ItemAt(i);
+            if (order->InvoiceNum() != invoiceNum)
+                continue;
+            const QModelIndex cell
+                = view->model()->index(order->Position().Row, order->Position().Col);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(cell).center());
+            return true;
+        }
+        return false;
+    };
+    const auto current = [&] {
+        return Window->OrderManager().Displayed().Current();
+    };
+    const int other = Selected() == 101 ? 102 : 101;
+    ASSERT_TRUE(click(other));
+    EXPECT_EQ(Selected(), other);
+    ASSERT_NE(current(), nullptr);
+    EXPECT_TRUE(current()->Expanded());
+    ASSERT_TRUE(click(other));
+    EXPECT_EQ(Selected(), other);
+    EXPECT_FALSE(current()->Expanded());
+
+    Window->MarkSelectedDone();
+    Window->ToggleView();
+    EXPECT_EQ(Window->StatusText(), "Prepared Orders");
+    for (int i = 0; i < 6; ++i)
+        Window->timerSwitchViewTimer();
+    ASSERT_LT(Window->ViewCountdown(), 10);
+    ASSERT_TRUE(click(other));
+    EXPECT_EQ(Window->ViewCountdown(), 10);
+    EXPECT_EQ(Window->StatusText(), "Prepared Orders");
+}
+
+// Galley settings saved with a new connection string: the window says a restart is
+// needed, and only then.
+TEST_F(MainWindowTest, RestartMessageOnlyWhenTheConnectionStringChanged)
+{
+    const QString restart = QStringLiteral(
+        "For the new db connection string to take affect, Kitchen Monitor needs to be restarted");
+    const struct
+    {
+        const char *name;
+        bool saved;
+        bool connectionChanged;
+        bool asksRestart;
+    } cases[] = {
+        {"saved with a new connection", true, true, true},
+        {"saved, same connection", true, false, false},
+        {"cancelled", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs.Clear();
+        Window->ShowGalleySettings = [&c](bool &connectionChanged) {
+            connectionChanged = c.connectionChanged;
+            return c.saved;
+        };
+        Window->mnuSettingsClick();
+        const QStringList texts = [&] {
+            QStringList t;
+            for (const platform::DialogRequest &r : Dialogs.Requests())
+                t << r.Text;
+            return t;
+        }();
+        EXPECT_EQ(texts, c.asksRestart ? QStringList {restart} : QStringList {});
+        EXPECT_TRUE(Window->timerDisplayOrders()->isActive()) << "polling resumes";
     }
 }
 
@@ -372,6 +466,37 @@ TEST_F(MainWindowTest, HeaderAgesFollowTheClockWithoutAPoll)
     EXPECT_TRUE(header().contains("  00:06 ")) << header().toStdString();
     EXPECT_EQ(Db.Connection().StatementCount(), statements);
     EXPECT_EQ(Window->PollsApplied(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A damaged new-order chime is reported once when the window is created, and the window
+// still starts and shows the orders.
+TEST(MainWindowSound, DamagedChimeIsReportedAtCreation)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile wav(folder.filePath(QStringLiteral("NewInvoice.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write("RIFF not a wave at all");
+    wav.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path())); // a relative name is found here first
+
+    platform::ScriptedResponder dialogs {platform::DialogAnswer(platform::mrOk)};
+    testsupport::TestDatabase db;
+    auto window = std::make_unique<TfrmMain>(&db.Connection());
+    QDir::setCurrent(previous);
+
+    ASSERT_EQ(dialogs.Requests().size(), 1);
+    const platform::DialogRequest &message = dialogs.Requests().front();
+    EXPECT_EQ(message.Type, platform::mtInformation);
+    EXPECT_TRUE(message.Text.startsWith("Could not load the new invoice sound. Reason: "))
+        << message.Text.toStdString();
+    EXPECT_TRUE(message.Text.contains("is not a wave sound"));
+    EXPECT_TRUE(message.Text.endsWith("\rRaised in TfrmMain.FormCreate"));
 }
 
 } // namespace
