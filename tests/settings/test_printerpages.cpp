@@ -1,0 +1,329 @@
+// The printer pages offscreen: the shop's printer list and its properties, a till's printer
+// links by category, the available printers, the report list and the device names.
+
+#include "PrinterPagesFixture.h"
+
+namespace {
+
+const char *const kPropertyControls[]
+    = {"txtPrntSetupDescription",   "cboPrntSetupCategory",    "cboPrntSetupType",
+       "cboPrntSetupModel",         "spinPrntSetupPageLength", "spinPrntSetupPageWidth",
+       "spinPrntSetupFooterHeight", "chkPrintLateVoucher",     "chkExtendedProductionSlip"};
+
+using PrinterListPage = PrinterPagesFixture;
+
+TEST_F(PrinterListPage, EmptyTableDisablesDeleteThePropertiesAndAdding)
+{
+    Open();
+    EXPECT_EQ(AllControl<QListWidget>("lstPrntAll")->count(), 0);
+    EXPECT_FALSE(AllControl<TTchButton>("btnDeletePrinter")->isEnabled());
+    for (const char *name : kPropertyControls)
+        EXPECT_FALSE(AllControl<QWidget>(name)->isEnabled()) << name;
+    EXPECT_EQ(LocalControl<QListWidget>("lstPrntAvail")->count(), 0);
+    EXPECT_FALSE(LocalControl<TTchButton>("btnAddLocalPrinter")->isEnabled());
+    EXPECT_FALSE(LocalControl<TTchButton>("btnAddAllPrinters")->isEnabled());
+}
+
+TEST_F(PrinterListPage, AddStoresANewPrinterShownLastWithTheFirstSelected)
+{
+    Printer(1, "Kitchen", kProduction);
+    Printer(2, "Bar", kProduction);
+    Link(11, 1);
+    Link(11, 2);
+    Open();
+    QSignalSpy changed(All.get(), &TfraAllPrinters::SettingChanged);
+    QSignalSpy printersChanged(All.get(), &TfraAllPrinters::PrintersChanged);
+    EXPECT_EQ(LocalControl<QListWidget>("lstPrntAvail")->count(), 0);
+
+    AllControl<TTchButton>("btnAddPrinter")->Click();
+
+    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+    auto *list = AllControl<QListWidget>("lstPrntAll");
+    EXPECT_EQ(Texts(list), (QStringList {"Bar", "Kitchen", "New Printer2"}));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(AllControl<QLineEdit>("txtPrntSetupDescription")->text(), "Bar");
+    EXPECT_EQ(Db.Scalar("SELECT PageLength FROM Printers WHERE Name = 'New Printer2'").toInt(), 26);
+    EXPECT_EQ(Settings.Printers().NewCount() + Settings.Printers().ModifiedCount(), 0);
+    EXPECT_EQ(printersChanged.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    // The till page offers the new printer at once.
+    EXPECT_EQ(Texts(LocalControl<QListWidget>("lstPrntAvail")), QStringList {"New Printer2"});
+    EXPECT_TRUE(LocalControl<TTchButton>("btnAddLocalPrinter")->isEnabled());
+}
+
+TEST_F(PrinterListPage, PropertyChangesStayInMemoryUntilSaved)
+{
+    Printer(1, "Kitchen", kInvoice);
+    Open();
+    QSignalSpy changed(All.get(), &TfraAllPrinters::SettingChanged);
+    auto *slip = AllControl<QCheckBox>("chkExtendedProductionSlip");
+    EXPECT_FALSE(slip->isEnabled()) << "an invoice printer has no production slip";
+
+    AllControl<QLineEdit>("txtPrntSetupDescription")->setText("Grill");
+    AllControl<QComboBox>("cboPrntSetupCategory")->setCurrentIndex(kProduction);
+    AllControl<QComboBox>("cboPrntSetupType")->setCurrentIndex(2);
+    AllControl<QSpinBox>("spinPrntSetupPageWidth")->setValue(48);
+    AllControl<QCheckBox>("chkPrintLateVoucher")->setChecked(true);
+    EXPECT_TRUE(slip->isEnabled());
+    slip->setChecked(true);
+
+    EXPECT_EQ(changed.count(), 6);
+    EXPECT_EQ(Texts(AllControl<QListWidget>("lstPrntAll")), QStringList {"Grill"});
+    EXPECT_EQ(Db.Scalar("SELECT Name FROM Printers").toString(), "Kitchen") << "not yet saved";
+
+    Settings.Printers().Update(); // what Apply does with the printer list
+    EXPECT_EQ(Db.Count("Printers",
+                       "Name = 'Grill' AND Category = 1 AND [Type] = 2 AND "
+                       "PageWidth = 48 AND PrintLateVoucher = 1 AND "
+                       "ExtendedProductionSlip = 1 AND PageLength = 40"),
+              1);
+
+    // Filling the page again is not a change.
+    All->RefreshAllPrinters(true);
+    EXPECT_EQ(changed.count(), 6);
+}
+
+using TillPrintersPage = PrinterPagesFixture;
+
+struct LinkEnablingCase
+{
+    const char *name;
+    int category;
+    bool copiesEnabled;
+    bool kitchenSlipBoxesEnabled;
+};
+
+class LinkEnabling : public PrinterPagesFixture,
+                     public ::testing::WithParamInterface<LinkEnablingCase>
+{
+};
+
+TEST_P(LinkEnabling, FollowsThePrinterCategory)
+{
+    const LinkEnablingCase &c = GetParam();
+    Printer(1, "Printer", c.category);
+    Link(11, 1);
+    Open();
+    ShowCategory(c.category);
+    ASSERT_EQ(Texts(LocalControl<QListWidget>("lstPrntLocal")), QStringList {"Printer"});
+    EXPECT_TRUE(LocalControl<QComboBox>("cboPrntDevice")->isEnabled());
+    EXPECT_TRUE(LocalControl<QCheckBox>("chkPrntDirectToPort")->isEnabled());
+    EXPECT_TRUE(LocalControl<QComboBox>("cboReportList")->isEnabled());
+    EXPECT_EQ(LocalControl<QSpinBox>("spinPrntCopies")->isEnabled(), c.copiesEnabled);
+    EXPECT_EQ(LocalControl<QCheckBox>("chkPrintLinePrices")->isEnabled(),
+              c.kitchenSlipBoxesEnabled);
+    EXPECT_EQ(LocalControl<QCheckBox>("chkPrintTotals")->isEnabled(), c.kitchenSlipBoxesEnabled);
+    EXPECT_EQ(LocalControl<QSpinBox>("spinPrntCopies")->value(), 2);
+
+    // Another tab without links disables the link controls.
+    ShowCategory((c.category + 1) % 3);
+    EXPECT_EQ(LocalControl<QListWidget>("lstPrntLocal")->count(), 0);
+    EXPECT_FALSE(LocalControl<QComboBox>("cboPrntDevice")->isEnabled());
+    EXPECT_FALSE(LocalControl<TTchButton>("btnDelLocalPrinter")->isEnabled());
+    EXPECT_FALSE(LocalControl<TTchButton>("btnDelAllLocalPrinters")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, LinkEnabling,
+                         ::testing::Values(LinkEnablingCase {"Invoice", kInvoice, true, false},
+                                           LinkEnablingCase {"Production", kProduction, true, true},
+                                           LinkEnablingCase {"CreditCard", kCreditCard, false,
+                                                             false}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(TillPrintersPage, RemoveAllOnOneTabRemovesEveryCategory)
+{
+    Printer(1, "Front", kInvoice);
+    Printer(2, "Kitchen", kProduction);
+    Printer(3, "Card", kCreditCard);
+    for (int id : {1, 2, 3})
+        Link(11, id);
+    Link(12, 2);
+    Open();
+    ASSERT_EQ(Texts(LocalControl<QListWidget>("lstPrntLocal")), QStringList {"Front"});
+
+    ClickLocal("btnDelAllLocalPrinters");
+
+    EXPECT_EQ(LinksOfTill(11), 0);
+    EXPECT_EQ(LinksOfTill(12), 1) << "another till's link stays";
+    EXPECT_EQ(Settings.Local().TillPrinters().Count(), 0);
+    EXPECT_EQ(Texts(LocalControl<QListWidget>("lstPrntAvail")),
+              (QStringList {"Card", "Front", "Kitchen"}));
+    EXPECT_FALSE(LocalControl<TTchButton>("btnDelAllLocalPrinters")->isEnabled());
+}
+
+TEST_F(TillPrintersPage, AddAllLinksEveryUnlinkedPrinterWhateverItsCategory)
+{
+    Printer(1, "Front", kInvoice);
+    Printer(2, "Kitchen", kProduction);
+    Printer(3, "Card", kCreditCard);
+    Open();
+    ASSERT_EQ(LocalControl<QListWidget>("lstPrntAvail")->count(), 3);
+
+    ClickLocal("btnAddAllPrinters");
+
+    EXPECT_EQ(Db.Count("TillsLinkPrinters", "fkTillsID = 11 AND Copies = 1"), 3);
+    EXPECT_EQ(LocalControl<QListWidget>("lstPrntAvail")->count(), 0);
+    EXPECT_FALSE(LocalControl<TTchButton>("btnAddLocalPrinter")->isEnabled());
+    EXPECT_FALSE(LocalControl<TTchButton>("btnAddAllPrinters")->isEnabled());
+    EXPECT_EQ(Texts(LocalControl<QListWidget>("lstPrntLocal")), QStringList {"Front"});
+    ShowCategory(kProduction);
+    EXPECT_EQ(Texts(LocalControl<QListWidget>("lstPrntLocal")), QStringList {"Kitchen"});
+}
+
+TEST_F(TillPrintersPage, AddAndRemoveOneSelectedPrinter)
+{
+    Printer(1, "Kitchen", kProduction);
+    Printer(2, "Grill", kProduction);
+    Printer(3, "Bar", kProduction);
+    Open();
+    ShowCategory(kProduction);
+    auto *avail = LocalControl<QListWidget>("lstPrntAvail");
+    ASSERT_EQ(Texts(avail), (QStringList {"Bar", "Grill", "Kitchen"}));
+    avail->clearSelection();
+    avail->item(1)->setSelected(true);
+    avail->item(2)->setSelected(true);
+
+    ClickLocal("btnAddLocalPrinter");
+    EXPECT_EQ(Texts(LocalControl<QListWidget>("lstPrntLocal")), (QStringList {"Grill", "Kitchen"}));
+    EXPECT_EQ(Texts(avail), QStringList {"Bar"});
+
+    LocalControl<QListWidget>("lstPrntLocal")->setCurrentRow(1);
+    ClickLocal("btnDelLocalPrinter");
+    EXPECT_EQ(Db.Count("TillsLinkPrinters", "fkTillsID = 11"), 1);
+    EXPECT_EQ(Db.Count("TillsLinkPrinters", "fkPrintersID = 2"), 1);
+    EXPECT_EQ(Texts(avail), (QStringList {"Bar", "Kitchen"}));
+}
+
+TEST_F(TillPrintersPage, ReportListShowsTheProgramsReportFilesAndStoresChoices)
+{
+    AddReportFile("Kitchen.rpt");
+    AddReportFile("Bar.rpt");
+    AddReportFile("notes.txt");
+    Printer(1, "Kitchen", kProduction);
+    Link(11, 1, "Kitchen Epson", "C:\\Vela\\CRRpts\\Printer\\Kitchen.rpt");
+    Open();
+    ShowCategory(kProduction);
+    QSignalSpy changed(Local.get(), &TfraTillPrinters::SettingChanged);
+    auto *report = LocalControl<QComboBox>("cboReportList");
+    EXPECT_EQ(Items(report), (QStringList {"None", "Bar", "Kitchen"}));
+    EXPECT_EQ(report->currentText(), "Kitchen");
+
+    TVelaPrintersItem *link = Settings.Local().TillPrinters().Items(0);
+    report->setCurrentIndex(report->findText("Bar"));
+    EXPECT_EQ(link->ReportFileName(),
+              QDir::toNativeSeparators(Program.filePath("CRRpts/Printer/Bar.rpt")));
+    report->setCurrentIndex(0);
+    EXPECT_EQ(link->ReportFileName(), QString());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(TillPrintersPage, WithoutAReportFolderOnlyNoneIsListed)
+{
+    Printer(1, "Front", kInvoice);
+    Link(11, 1);
+    Open();
+    EXPECT_EQ(Items(LocalControl<QComboBox>("cboReportList")), QStringList {"None"});
+    EXPECT_EQ(LocalControl<QComboBox>("cboReportList")->currentText(), "None");
+}
+
+// Names stored by other tills must survive this one showing and saving them.
+TEST_F(TillPrintersPage, ForeignDeviceAndReportNamesAreShownAndSavedUnchanged)
+{
+    AddReportFile("Kitchen.rpt");
+    const QString device = QStringLiteral("\\\\FRONTDESK\\EPSON TM-T88");
+    const QString reportPath = QStringLiteral("D:\\Zentrix\\CRRpts\\Printer\\Special.rpt");
+    Printer(1, "Kitchen", kProduction);
+    Link(11, 1, device, reportPath);
+    Open();
+    ShowCategory(kProduction);
+    QSignalSpy changed(Local.get(), &TfraTillPrinters::SettingChanged);
+
+    auto *deviceBox = LocalControl<QComboBox>("cboPrntDevice");
+    EXPECT_EQ(Items(deviceBox), (QStringList {"Kitchen Epson", "Bar Star"}));
+    EXPECT_EQ(deviceBox->currentText(), device);
+    EXPECT_EQ(LocalControl<QComboBox>("cboReportList")->currentText(), "Special");
+
+    LocalControl<QSpinBox>("spinPrntCopies")->setValue(3);
+    Local->RefreshLocalPrinters(false); // as the window does after saving other pages
+    Settings.Local().TillPrinters().Update(); // what Apply does with the till's links
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Db.Scalar("SELECT Device FROM TillsLinkPrinters").toString(), device);
+    EXPECT_EQ(Db.Scalar("SELECT ReportFileName FROM TillsLinkPrinters").toString(), reportPath);
+    EXPECT_EQ(Db.Scalar("SELECT Copies FROM TillsLinkPrinters").toInt(), 3);
+
+    // Typing a device name stores it as typed.
+    deviceBox->setEditText("Bar Star");
+    EXPECT_EQ(Settings.Local().TillPrinters().Items(0)->Device(), "Bar Star");
+}
+
+struct ReportNameCase
+{
+    const char *name;
+    const char *stored;
+    const char *shown;
+};
+
+class ReportDisplayName : public ::testing::TestWithParam<ReportNameCase>
+{
+};
+
+TEST_P(ReportDisplayName, StripsFolderAndExtension)
+{
+    const ReportNameCase &c = GetParam();
+    EXPECT_EQ(TfraTillPrinters::ReportDisplayName(QString::fromUtf8(c.stored)),
+              QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReportDisplayName,
+    ::testing::Values(
+        ReportNameCase {"WindowsPath", "C:\\Vela\\CRRpts\\Printer\\Kitchen.rpt", "Kitchen"},
+        ReportNameCase {"UnixPath", "/opt/vela/CRRpts/Printer/Bar.rpt", "Bar"},
+        ReportNameCase {"MixedSeparators", "C:\\Vela/CRRpts\\Printer/Slip.rpt", "Slip"},
+        ReportNameCase {"DotsInName", "C:\\Vela\\Kitchen.v2.rpt", "Kitchen.v2"},
+        ReportNameCase {"Blanks", "  Kitchen.rpt  ", "Kitchen"},
+        ReportNameCase {"Empty", "", "None"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(ReportDisplayNameMarker, StoredNulMarkerReadsAsNone)
+{
+    EXPECT_EQ(TfraTillPrinters::ReportDisplayName(QString(QChar(0))), "None");
+}
+
+struct RefreshFailureCase
+{
+    const char *name;
+    bool allPrinters;
+    const char *raisedIn;
+    const char *message;
+};
+
+class RefreshFailure : public PrinterPagesFixture,
+                       public ::testing::WithParamInterface<RefreshFailureCase>
+{
+};
+
+TEST_P(RefreshFailure, SetsTheReportersTextsAndRaisesOn)
+{
+    const RefreshFailureCase &c = GetParam();
+    Open();
+    Db.Exec(c.allPrinters ? "DROP TABLE Printers" : "DROP TABLE TillsLinkPrinters");
+    if (c.allPrinters)
+        EXPECT_ANY_THROW(All->RefreshAllPrinters(true));
+    else
+        EXPECT_ANY_THROW(Local->RefreshLocalPrinters(true));
+    EXPECT_EQ(ExceptionReporter.RaisedIn, QString::fromLatin1(c.raisedIn));
+    EXPECT_EQ(ExceptionReporter.Message, QString::fromLatin1(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RefreshFailure,
+    ::testing::Values(RefreshFailureCase {"AllPrinters", true, "TfrmSettings.RefreshAllPrinters",
+                                          "Failed to display the list of available Vela printers"},
+                      RefreshFailureCase {"LocalPrinters", false,
+                                          "TfrmSettings.RefreshLocalPrinters",
+                                          "Failed to display the list of local printers"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
