@@ -327,3 +327,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
+
+namespace {
+
+// An insert that fails must not leave an unsaved printer or link behind for Apply to write
+// later: the error is reported once and the lists stay as they were.
+TEST_F(TillPrintersPage, FailedInsertsLeaveNothingBehind)
+{
+    Printer(1, "Kitchen", kProduction);
+    Open();
+    Db.Exec("CREATE TRIGGER NoNewPrinters BEFORE INSERT ON Printers "
+            "BEGIN SELECT RAISE(ABORT, 'no new printers'); END; "
+            "CREATE TRIGGER NoNewLinks BEFORE INSERT ON TillsLinkPrinters "
+            "BEGIN SELECT RAISE(ABORT, 'no new links'); END");
+
+    AllControl<TTchButton>("btnAddPrinter")->Click();
+    ClickLocal("btnAddAllPrinters");
+
+    const QList<platform::DialogRequest> reports = Dialogs.RequestsOfKind("ReportWindow");
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[0].Text.contains("no new printers")) << reports[0].Text.toStdString();
+    EXPECT_TRUE(reports[1].Text.contains("no new links")) << reports[1].Text.toStdString();
+    EXPECT_EQ(Settings.Printers().Count(), 1);
+    EXPECT_EQ(Settings.Printers().NewCount(), 0);
+    EXPECT_EQ(Texts(AllControl<QListWidget>("lstPrntAll")), QStringList {"Kitchen"});
+    EXPECT_EQ(Settings.Local().TillPrinters().Count(), 0);
+    EXPECT_EQ(Texts(LocalControl<QListWidget>("lstPrntAvail")), QStringList {"Kitchen"});
+    EXPECT_EQ(Db.Count("TillsLinkPrinters"), 0);
+}
+
+} // namespace
