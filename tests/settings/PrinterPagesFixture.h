@@ -31,6 +31,8 @@
 
 #include <memory>
 
+namespace printerpages {
+
 enum { kInvoice = 0, kProduction = 1, kCreditCard = 2 };
 
 inline QStringList Texts(const QListWidget *list)
@@ -48,6 +50,10 @@ inline QStringList Items(const QComboBox *combo)
         texts << combo->itemText(i);
     return texts;
 }
+
+} // namespace printerpages
+
+using namespace printerpages;
 
 class PrinterPagesFixture : public ::testing::Test
 {

@@ -10,9 +10,9 @@ const char *const kPropertyControls[]
        "cboPrntSetupModel",         "spinPrntSetupPageLength", "spinPrntSetupPageWidth",
        "spinPrntSetupFooterHeight", "chkPrintLateVoucher",     "chkExtendedProductionSlip"};
 
-using PrinterListPage = PrinterPagesFixture;
+using PrinterPagesList = PrinterPagesFixture;
 
-TEST_F(PrinterListPage, EmptyTableDisablesDeleteThePropertiesAndAdding)
+TEST_F(PrinterPagesList, EmptyTableDisablesDeleteThePropertiesAndAdding)
 {
     Open();
     EXPECT_EQ(AllControl<QListWidget>("lstPrntAll")->count(), 0);
@@ -24,7 +24,7 @@ TEST_F(PrinterListPage, EmptyTableDisablesDeleteThePropertiesAndAdding)
     EXPECT_FALSE(LocalControl<TTchButton>("btnAddAllPrinters")->isEnabled());
 }
 
-TEST_F(PrinterListPage, AddStoresANewPrinterShownLastWithTheFirstSelected)
+TEST_F(PrinterPagesList, AddStoresANewPrinterShownLastWithTheFirstSelected)
 {
     Printer(1, "Kitchen", kProduction);
     Printer(2, "Bar", kProduction);
@@ -51,7 +51,7 @@ TEST_F(PrinterListPage, AddStoresANewPrinterShownLastWithTheFirstSelected)
     EXPECT_TRUE(LocalControl<TTchButton>("btnAddLocalPrinter")->isEnabled());
 }
 
-TEST_F(PrinterListPage, PropertyChangesStayInMemoryUntilSaved)
+TEST_F(PrinterPagesList, PropertyChangesStayInMemoryUntilSaved)
 {
     Printer(1, "Kitchen", kInvoice);
     Open();
@@ -83,9 +83,9 @@ TEST_F(PrinterListPage, PropertyChangesStayInMemoryUntilSaved)
     EXPECT_EQ(changed.count(), 6);
 }
 
-using TillPrintersPage = PrinterPagesFixture;
+using PrinterPagesTill = PrinterPagesFixture;
 
-struct LinkEnablingCase
+struct PrinterPagesLinkCase
 {
     const char *name;
     int category;
@@ -93,14 +93,14 @@ struct LinkEnablingCase
     bool kitchenSlipBoxesEnabled;
 };
 
-class LinkEnabling : public PrinterPagesFixture,
-                     public ::testing::WithParamInterface<LinkEnablingCase>
+class PrinterPagesLinkEnabling : public PrinterPagesFixture,
+                                 public ::testing::WithParamInterface<PrinterPagesLinkCase>
 {
 };
 
-TEST_P(LinkEnabling, FollowsThePrinterCategory)
+TEST_P(PrinterPagesLinkEnabling, FollowsThePrinterCategory)
 {
-    const LinkEnablingCase &c = GetParam();
+    const PrinterPagesLinkCase &c = GetParam();
     Printer(1, "Printer", c.category);
     Link(11, 1);
     Open();
@@ -123,14 +123,14 @@ TEST_P(LinkEnabling, FollowsThePrinterCategory)
     EXPECT_FALSE(LocalControl<TTchButton>("btnDelAllLocalPrinters")->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Categories, LinkEnabling,
-                         ::testing::Values(LinkEnablingCase {"Invoice", kInvoice, true, false},
-                                           LinkEnablingCase {"Production", kProduction, true, true},
-                                           LinkEnablingCase {"CreditCard", kCreditCard, false,
-                                                             false}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Categories, PrinterPagesLinkEnabling,
+    ::testing::Values(PrinterPagesLinkCase {"Invoice", kInvoice, true, false},
+                      PrinterPagesLinkCase {"Production", kProduction, true, true},
+                      PrinterPagesLinkCase {"CreditCard", kCreditCard, false, false}),
+    [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(TillPrintersPage, RemoveAllOnOneTabRemovesEveryCategory)
+TEST_F(PrinterPagesTill, RemoveAllOnOneTabRemovesEveryCategory)
 {
     Printer(1, "Front", kInvoice);
     Printer(2, "Kitchen", kProduction);
@@ -151,7 +151,7 @@ TEST_F(TillPrintersPage, RemoveAllOnOneTabRemovesEveryCategory)
     EXPECT_FALSE(LocalControl<TTchButton>("btnDelAllLocalPrinters")->isEnabled());
 }
 
-TEST_F(TillPrintersPage, AddAllLinksEveryUnlinkedPrinterWhateverItsCategory)
+TEST_F(PrinterPagesTill, AddAllLinksEveryUnlinkedPrinterWhateverItsCategory)
 {
     Printer(1, "Front", kInvoice);
     Printer(2, "Kitchen", kProduction);
@@ -170,7 +170,7 @@ TEST_F(TillPrintersPage, AddAllLinksEveryUnlinkedPrinterWhateverItsCategory)
     EXPECT_EQ(Texts(LocalControl<QListWidget>("lstPrntLocal")), QStringList {"Kitchen"});
 }
 
-TEST_F(TillPrintersPage, AddAndRemoveOneSelectedPrinter)
+TEST_F(PrinterPagesTill, AddAndRemoveOneSelectedPrinter)
 {
     Printer(1, "Kitchen", kProduction);
     Printer(2, "Grill", kProduction);
@@ -194,7 +194,7 @@ TEST_F(TillPrintersPage, AddAndRemoveOneSelectedPrinter)
     EXPECT_EQ(Texts(avail), (QStringList {"Bar", "Kitchen"}));
 }
 
-TEST_F(TillPrintersPage, ReportListShowsTheProgramsReportFilesAndStoresChoices)
+TEST_F(PrinterPagesTill, ReportListShowsTheProgramsReportFilesAndStoresChoices)
 {
     AddReportFile("Kitchen.rpt");
     AddReportFile("Bar.rpt");
@@ -217,7 +217,7 @@ TEST_F(TillPrintersPage, ReportListShowsTheProgramsReportFilesAndStoresChoices)
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST_F(TillPrintersPage, WithoutAReportFolderOnlyNoneIsListed)
+TEST_F(PrinterPagesTill, WithoutAReportFolderOnlyNoneIsListed)
 {
     Printer(1, "Front", kInvoice);
     Link(11, 1);
@@ -227,7 +227,7 @@ TEST_F(TillPrintersPage, WithoutAReportFolderOnlyNoneIsListed)
 }
 
 // Names stored by other tills must survive this one showing and saving them.
-TEST_F(TillPrintersPage, ForeignDeviceAndReportNamesAreShownAndSavedUnchanged)
+TEST_F(PrinterPagesTill, ForeignDeviceAndReportNamesAreShownAndSavedUnchanged)
 {
     AddReportFile("Kitchen.rpt");
     const QString device = QStringLiteral("\\\\FRONTDESK\\EPSON TM-T88");
@@ -257,41 +257,41 @@ TEST_F(TillPrintersPage, ForeignDeviceAndReportNamesAreShownAndSavedUnchanged)
     EXPECT_EQ(Settings.Local().TillPrinters().Items(0)->Device(), "Bar Star");
 }
 
-struct ReportNameCase
+struct PrinterPagesReportCase
 {
     const char *name;
     const char *stored;
     const char *shown;
 };
 
-class ReportDisplayName : public ::testing::TestWithParam<ReportNameCase>
+class PrinterPagesReportName : public ::testing::TestWithParam<PrinterPagesReportCase>
 {
 };
 
-TEST_P(ReportDisplayName, StripsFolderAndExtension)
+TEST_P(PrinterPagesReportName, StripsFolderAndExtension)
 {
-    const ReportNameCase &c = GetParam();
+    const PrinterPagesReportCase &c = GetParam();
     EXPECT_EQ(TfraTillPrinters::ReportDisplayName(QString::fromUtf8(c.stored)),
               QString::fromUtf8(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, ReportDisplayName,
+    Names, PrinterPagesReportName,
     ::testing::Values(
-        ReportNameCase {"WindowsPath", "C:\\Vela\\CRRpts\\Printer\\Kitchen.rpt", "Kitchen"},
-        ReportNameCase {"UnixPath", "/opt/vela/CRRpts/Printer/Bar.rpt", "Bar"},
-        ReportNameCase {"MixedSeparators", "C:\\Vela/CRRpts\\Printer/Slip.rpt", "Slip"},
-        ReportNameCase {"DotsInName", "C:\\Vela\\Kitchen.v2.rpt", "Kitchen.v2"},
-        ReportNameCase {"Blanks", "  Kitchen.rpt  ", "Kitchen"},
-        ReportNameCase {"Empty", "", "None"}),
+        PrinterPagesReportCase {"WindowsPath", "C:\\Vela\\CRRpts\\Printer\\Kitchen.rpt", "Kitchen"},
+        PrinterPagesReportCase {"UnixPath", "/opt/vela/CRRpts/Printer/Bar.rpt", "Bar"},
+        PrinterPagesReportCase {"MixedSeparators", "C:\\Vela/CRRpts\\Printer/Slip.rpt", "Slip"},
+        PrinterPagesReportCase {"DotsInName", "C:\\Vela\\Kitchen.v2.rpt", "Kitchen.v2"},
+        PrinterPagesReportCase {"Blanks", "  Kitchen.rpt  ", "Kitchen"},
+        PrinterPagesReportCase {"Empty", "", "None"}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST(ReportDisplayNameMarker, StoredNulMarkerReadsAsNone)
+TEST(PrinterPagesReportNameMarker, StoredNulMarkerReadsAsNone)
 {
     EXPECT_EQ(TfraTillPrinters::ReportDisplayName(QString(QChar(0))), "None");
 }
 
-struct RefreshFailureCase
+struct PrinterPagesRefreshCase
 {
     const char *name;
     bool allPrinters;
@@ -299,14 +299,14 @@ struct RefreshFailureCase
     const char *message;
 };
 
-class RefreshFailure : public PrinterPagesFixture,
-                       public ::testing::WithParamInterface<RefreshFailureCase>
+class PrinterPagesRefreshFailure : public PrinterPagesFixture,
+                                   public ::testing::WithParamInterface<PrinterPagesRefreshCase>
 {
 };
 
-TEST_P(RefreshFailure, SetsTheReportersTextsAndRaisesOn)
+TEST_P(PrinterPagesRefreshFailure, SetsTheReportersTextsAndRaisesOn)
 {
-    const RefreshFailureCase &c = GetParam();
+    const PrinterPagesRefreshCase &c = GetParam();
     Open();
     Db.Exec(c.allPrinters ? "DROP TABLE Printers" : "DROP TABLE TillsLinkPrinters");
     if (c.allPrinters)
@@ -318,21 +318,17 @@ TEST_P(RefreshFailure, SetsTheReportersTextsAndRaisesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pages, RefreshFailure,
-    ::testing::Values(RefreshFailureCase {"AllPrinters", true, "TfrmSettings.RefreshAllPrinters",
-                                          "Failed to display the list of available Vela printers"},
-                      RefreshFailureCase {"LocalPrinters", false,
-                                          "TfrmSettings.RefreshLocalPrinters",
-                                          "Failed to display the list of local printers"}),
+    Pages, PrinterPagesRefreshFailure,
+    ::testing::Values(
+        PrinterPagesRefreshCase {"AllPrinters", true, "TfrmSettings.RefreshAllPrinters",
+                                 "Failed to display the list of available Vela printers"},
+        PrinterPagesRefreshCase {"LocalPrinters", false, "TfrmSettings.RefreshLocalPrinters",
+                                 "Failed to display the list of local printers"}),
     [](const auto &row) { return std::string(row.param.name); });
-
-} // namespace
-
-namespace {
 
 // An insert that fails must not leave an unsaved printer or link behind for Apply to write
 // later: the error is reported once and the lists stay as they were.
-TEST_F(TillPrintersPage, FailedInsertsLeaveNothingBehind)
+TEST_F(PrinterPagesTill, FailedInsertsLeaveNothingBehind)
 {
     Printer(1, "Kitchen", kProduction);
     Open();

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct FilterCase
+struct PrinterPagesFilterCase
 {
     const char *name;
     const char *stored;
@@ -15,32 +15,35 @@ struct FilterCase
     const char *rewritten;
 };
 
-class PrinterFilterWithoutID : public ::testing::TestWithParam<FilterCase>
+class PrinterPagesFilterWithout : public ::testing::TestWithParam<PrinterPagesFilterCase>
 {
 };
 
-TEST_P(PrinterFilterWithoutID, DropsExactlyThatID)
+TEST_P(PrinterPagesFilterWithout, DropsExactlyThatID)
 {
-    const FilterCase &c = GetParam();
+    const PrinterPagesFilterCase &c = GetParam();
     EXPECT_EQ(PrinterFilterWithout(QString::fromLatin1(c.stored), c.printersID),
               QString::fromLatin1(c.rewritten));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, PrinterFilterWithoutID,
-    ::testing::Values(FilterCase {"Middle", "3,5,7", 5, "3,7"}, FilterCase {"Only", "5", 5, ""},
-                      FilterCase {"First", "5,7", 5, "7"}, FilterCase {"Blanks", " 5 ,7", 5, "7"},
-                      FilterCase {"Repeated", "5,2,5", 5, "2"},
-                      FilterCase {"SameDigitsOtherIDs", "15,50,51", 5, "15,50,51"},
-                      FilterCase {"Absent", "3,7", 5, "3,7"}, FilterCase {"Empty", "", 5, ""}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, PrinterPagesFilterWithout,
+                         ::testing::Values(PrinterPagesFilterCase {"Middle", "3,5,7", 5, "3,7"},
+                                           PrinterPagesFilterCase {"Only", "5", 5, ""},
+                                           PrinterPagesFilterCase {"First", "5,7", 5, "7"},
+                                           PrinterPagesFilterCase {"Blanks", " 5 ,7", 5, "7"},
+                                           PrinterPagesFilterCase {"Repeated", "5,2,5", 5, "2"},
+                                           PrinterPagesFilterCase {"SameDigitsOtherIDs", "15,50,51",
+                                                                   5, "15,50,51"},
+                                           PrinterPagesFilterCase {"Absent", "3,7", 5, "3,7"},
+                                           PrinterPagesFilterCase {"Empty", "", 5, ""}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // Printer 5 ("Kitchen") is used by tills 1 and 2, two products and the printer filters of
 // tills 1 and 2; printer 6 ("Bar") by till 1, one product and the filter of till 1.
-class PrinterDelete : public PrinterPagesFixture
+class PrinterPagesDelete : public PrinterPagesFixture
 {
 protected:
-    PrinterDelete()
+    PrinterPagesDelete()
     {
         Printer(5, "Kitchen", kProduction);
         Printer(6, "Bar", kProduction);
@@ -82,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(PrinterDelete, RemovesEveryReferenceToThePrinterAndNothingElse)
+TEST_F(PrinterPagesDelete, RemovesEveryReferenceToThePrinterAndNothingElse)
 {
     EXPECT_EQ(TillsLinkedToPrinter(Db.Connection(), 5), 2);
 
@@ -101,14 +104,14 @@ TEST_F(PrinterDelete, RemovesEveryReferenceToThePrinterAndNothingElse)
     EXPECT_EQ(Db.Count("PricesLinkPrinters", "fkPrintersID = 6"), 1);
 }
 
-TEST_F(PrinterDelete, AFailingStatementChangesNothing)
+TEST_F(PrinterPagesDelete, AFailingStatementChangesNothing)
 {
     MakeThePrinterRowUndeletable();
     EXPECT_ANY_THROW(DeletePrinterEverywhere(Db.Connection(), 5));
     ExpectUntouched();
 }
 
-TEST_F(PrinterDelete, AsksNamingTheTillsAndNoKeepsEverything)
+TEST_F(PrinterPagesDelete, AsksNamingTheTillsAndNoKeepsEverything)
 {
     Open();
     Dialogs.Queue(platform::mrNo);
@@ -125,7 +128,7 @@ TEST_F(PrinterDelete, AsksNamingTheTillsAndNoKeepsEverything)
     EXPECT_EQ(Texts(AllControl<QListWidget>("lstPrntAll")), (QStringList {"Bar", "Kitchen"}));
 }
 
-TEST_F(PrinterDelete, YesDeletesAndRefreshesBothPages)
+TEST_F(PrinterPagesDelete, YesDeletesAndRefreshesBothPages)
 {
     Open();
     ShowCategory(kProduction);
@@ -148,7 +151,7 @@ TEST_F(PrinterDelete, YesDeletesAndRefreshesBothPages)
     EXPECT_EQ(printersChanged.count(), 1);
 }
 
-TEST_F(PrinterDelete, AFailureIsShownOnceAndLeavesTheListsAsTheyWere)
+TEST_F(PrinterPagesDelete, AFailureIsShownOnceAndLeavesTheListsAsTheyWere)
 {
     MakeThePrinterRowUndeletable();
     Open();
