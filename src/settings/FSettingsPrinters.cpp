@@ -346,8 +346,9 @@ bool TfraAllPrinters::DeleteSelectedPrinter()
             DeletePrinterEverywhere(*connection, printersID);
     } catch (const std::exception &e) {
         ReportError(
-            QStringLiteral("The printer \"%1\" was not deleted; nothing was changed.").arg(name),
-            ExceptionMessage(e), QStringLiteral("TfrmSettings.btnDeletePrinterClick"));
+            QStringLiteral("The printer \"%1\" was not deleted; nothing was changed.\r").arg(name),
+            ExceptionMessage(e), QStringLiteral("TfrmSettings.btnDeletePrinterClick"),
+            TRaisedIn::Colon);
         return false;
     }
 
