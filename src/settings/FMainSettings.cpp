@@ -232,9 +232,10 @@ QWidget *TfrmSettings::BuildInvoicingPage()
     generalGrid->setContentsMargins(6, 4, 6, 4);
     generalGrid->setVerticalSpacing(3);
     auto *lists = new QFormLayout;
-    cboFormLook = Combo(general, "cboFormLook",
-                        {QStringLiteral("Normal"), QStringLiteral("Touchscreen")});
-    cboOpeningForm = Combo(general, "cboOpeningForm", {QStringLiteral("Main"), QStringLiteral("GUI")});
+    cboFormLook
+        = Combo(general, "cboFormLook", {QStringLiteral("Normal"), QStringLiteral("Touchscreen")});
+    cboOpeningForm
+        = Combo(general, "cboOpeningForm", {QStringLiteral("Main"), QStringLiteral("GUI")});
     cboDefaultTransaction = Combo(general, "cboDefaultTransaction",
                                   {QStringLiteral("Counter"), QStringLiteral("Collect"),
                                    QStringLiteral("Delivery"), QStringLiteral("Table")});
@@ -256,10 +257,10 @@ QWidget *TfrmSettings::BuildInvoicingPage()
                                 QStringLiteral("Convert delivery to counter if address fails"));
     chkPromptForCounter = Check(general, "chkPromptForCounter",
                                 QStringLiteral("Prompt for Name for Counter Deliveries"));
-    chkDupCustWarning = Check(general, "chkDupCustWarning",
-                              QStringLiteral("Warn if duplicate customer exists"));
-    chkPromptTransType = Check(general, "chkPromptTransType",
-                               QStringLiteral("Prompt For Transaction Type"));
+    chkDupCustWarning
+        = Check(general, "chkDupCustWarning", QStringLiteral("Warn if duplicate customer exists"));
+    chkPromptTransType
+        = Check(general, "chkPromptTransType", QStringLiteral("Prompt For Transaction Type"));
     chkUseTableNums = Check(general, "chkUseTableNums", QStringLiteral("Use Table Numbers"));
     for (QCheckBox *c : {chkPersistUser, chkConvertToCounter, chkPromptForCounter,
                          chkDupCustWarning, chkPromptTransType, chkUseTableNums})
@@ -403,9 +404,9 @@ QWidget *TfrmSettings::BuildTouchScreenPage()
     grid->addWidget(images, 1, 0);
 
     auto *fontSize = Group(page, QStringLiteral("Button Font Size"));
-    cboBtnFontSize = Combo(fontSize, "cboBtnFontSize",
-                           {QStringLiteral("Small"), QStringLiteral("Medium"),
-                            QStringLiteral("Large")});
+    cboBtnFontSize
+        = Combo(fontSize, "cboBtnFontSize",
+                {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")});
     Column(fontSize)->addWidget(cboBtnFontSize);
     Bind(cboBtnFontSize, TVelaLocalItem::BtnFontSize, TConversion::Index);
     grid->addWidget(fontSize, 1, 1);
@@ -479,13 +480,14 @@ QWidget *TfrmSettings::BuildDevicesPage()
     tillGrid->addLayout(left, 0, 0);
 
     auto *right = new QFormLayout;
-    cboPoleDisplay = Combo(till, "cboPoleDisplay",
-                           {QStringLiteral("(None)"), QStringLiteral("COM1"), QStringLiteral("COM2"),
-                            QStringLiteral("COM3"), QStringLiteral("COM4"), QStringLiteral("COM5")});
-    cboPoleMake = Combo(till, "cboPoleMake",
-                        {QStringLiteral("(None)"), QStringLiteral("LCD DSP Display"),
-                         QStringLiteral("CD5220/6220 Display"),
-                         QStringLiteral("PD-2100/2200 Display")});
+    cboPoleDisplay
+        = Combo(till, "cboPoleDisplay",
+                {QStringLiteral("(None)"), QStringLiteral("COM1"), QStringLiteral("COM2"),
+                 QStringLiteral("COM3"), QStringLiteral("COM4"), QStringLiteral("COM5")});
+    cboPoleMake
+        = Combo(till, "cboPoleMake",
+                {QStringLiteral("(None)"), QStringLiteral("LCD DSP Display"),
+                 QStringLiteral("CD5220/6220 Display"), QStringLiteral("PD-2100/2200 Display")});
     cboInvMonitor = Combo(till, "cboInvMonitor", kMonitors);
     right->addRow(QStringLiteral("Pole Display Device"), cboPoleDisplay);
     right->addRow(QStringLiteral("Pole Display Make"), cboPoleMake);
@@ -494,15 +496,15 @@ QWidget *TfrmSettings::BuildDevicesPage()
 
     auto *checks = new QVBoxLayout;
     chkLogTimes = Check(till, "chkLogTimes", QStringLiteral("Log System Times"));
-    chkUseFingerPrintBO = Check(till, "chkUseFingerPrintBO",
-                                QStringLiteral("Use Fingerprint for BackOffice"));
-    chkAutoShowBarCode = Check(till, "chkAutoShowBarCode",
-                               QStringLiteral("Auto-Prompt for Barcode Scanner"));
+    chkUseFingerPrintBO
+        = Check(till, "chkUseFingerPrintBO", QStringLiteral("Use Fingerprint for BackOffice"));
+    chkAutoShowBarCode
+        = Check(till, "chkAutoShowBarCode", QStringLiteral("Auto-Prompt for Barcode Scanner"));
     for (QCheckBox *c : {chkLogTimes, chkUseFingerPrintBO, chkAutoShowBarCode})
         checks->addWidget(c);
     tillGrid->addLayout(checks, 1, 1);
-    chkUseFingerPrint = Check(page, "chkUseFingerPrint",
-                              QStringLiteral("Use Fingerprint for Invoicing"));
+    chkUseFingerPrint
+        = Check(page, "chkUseFingerPrint", QStringLiteral("Use Fingerprint for Invoicing"));
     tillGrid->addWidget(chkUseFingerPrint, 2, 1);
     auto *note = new QLabel(QStringLiteral("(Note: a value of zero (0) will allow the payment "
                                            "screen to close without a delay)"),
@@ -557,10 +559,10 @@ QWidget *TfrmSettings::BuildCreditCardPage()
     auto *grid = new QGridLayout(group);
     grid->setContentsMargins(6, 4, 6, 4);
     chkCCNomad = Check(group, "chkCCNomad", QStringLiteral("Use NOMAD"));
-    chkNOMADAuthPrompt = Check(group, "chkNOMADAuthPrompt",
-                               QStringLiteral("Prompt for authorisation code"));
-    chkNOMADUseRemote = Check(group, "chkNOMADUseRemote",
-                              QStringLiteral("Connect to Remote Gateway"));
+    chkNOMADAuthPrompt
+        = Check(group, "chkNOMADAuthPrompt", QStringLiteral("Prompt for authorisation code"));
+    chkNOMADUseRemote
+        = Check(group, "chkNOMADUseRemote", QStringLiteral("Connect to Remote Gateway"));
     txtNomadRemoteAddress = Named(new QLineEdit(group), "txtNomadRemoteAddress");
     chkNomadIsGateway = Check(group, "chkNomadIsGateway", QStringLiteral("Is Remote Gateway"));
     txtNomadDLLPath = Named(new QLineEdit(group), "txtNomadDLLPath");
@@ -885,7 +887,7 @@ void TfrmSettings::DisplayLocalSettings(bool reload, int tillID)
         ExceptionReporter.RaisedIn = QStringLiteral("TfrmSettings.DisplayLocalSettings");
         ExceptionReporter.Message
             = QStringLiteral("Failed to display the local POS settings for Till ")
-              + QString::number(tillID);
+            + QString::number(tillID);
         throw;
     }
     m_loading = false;
@@ -1058,8 +1060,8 @@ bool TfrmSettings::SaveChanges()
     TVelaLocalSettings &local = m_settings.Local();
 
     // The look that would be saved is checked before anything is written.
-    const int formLook = m_formLookChanged ? (cboFormLook->currentIndex() & 0x7F)
-                                           : local.FormLookValue();
+    const int formLook
+        = m_formLookChanged ? (cboFormLook->currentIndex() & 0x7F) : local.FormLookValue();
     if (formLook < 0 || formLook > 2) {
         ErrorDlg(QStringLiteral("There appears to a problem with the FormLook setting and could "
                                 "potentially corrupt the settings about to be saved\r\rPlease "
@@ -1067,6 +1069,15 @@ bool TfrmSettings::SaveChanges()
                  + SupportTelephone + QStringLiteral(" for assistance"));
         return false;
     }
+
+    // The controls go into the settings objects first, so that after a rolled-back save
+    // the items hold the edits and are flagged to be written again.
+    for (const TBinding &b : m_bindings)
+        SaveBinding(b);
+    if (m_formLookChanged)
+        local.SetFormLook(TFormLook(formLook));
+    if (txtLogoPath->text() != m_shownLogoPath)
+        local.SetLogoPath(txtLogoPath->text());
 
     // Links that are new get their rows at Apply, with everything else.
     const int departmentLinksBefore = m_departmentLinks.Count();
@@ -1086,12 +1097,6 @@ bool TfrmSettings::SaveChanges()
         m_settings.Global().Update();
 
         failed = QStringLiteral("Failed to save local changes");
-        for (const TBinding &b : m_bindings)
-            SaveBinding(b);
-        if (m_formLookChanged)
-            local.SetFormLook(TFormLook(formLook));
-        if (txtLogoPath->text() != m_shownLogoPath)
-            local.SetLogoPath(txtLogoPath->text());
         local.Update();
 
         failed = QStringLiteral("Failed to save [Available Printers] changes");
@@ -1280,7 +1285,8 @@ void TfrmSettings::FingerprintToggled(QCheckBox *box, bool checked, const QStrin
         box->setChecked(false);
         return;
     }
-    InfoDlg(QStringLiteral("This requires a restart of Backoffice/Invoicing\rbefore taking effect"));
+    InfoDlg(
+        QStringLiteral("This requires a restart of Backoffice/Invoicing\rbefore taking effect"));
 }
 
 void TfrmSettings::SetLogo(const QString &path)
@@ -1330,7 +1336,8 @@ void TfrmSettings::btnBrowseLogoPathClick()
             SetLogo(answer.Value.toString());
     } catch (const std::exception &e) {
         InfoDlg(QStringLiteral("Could not load image. Reason: ") + ExceptionMessage(e)
-                + QStringLiteral("\r") + QStringLiteral("Raised in TfrmSettings.btnBrowseLogoPathClick"));
+                + QStringLiteral("\r")
+                + QStringLiteral("Raised in TfrmSettings.btnBrowseLogoPathClick"));
     }
     OnAnyChange();
 }

@@ -141,7 +141,8 @@ void TTillsLinkDepartment::LoadForTill(int tillID)
 {
     platform::SqlQuery &query = AdoQuery();
     query.Close();
-    query.SetSQL(QStringLiteral("SELECT * FROM [TillsLinkDepartments] WHERE [fkTillsID] = :TillID"));
+    query.SetSQL(
+        QStringLiteral("SELECT * FROM [TillsLinkDepartments] WHERE [fkTillsID] = :TillID"));
     query.ClearParams();
     query.SetParam(QStringLiteral("TillID"), tillID);
     query.Open();
