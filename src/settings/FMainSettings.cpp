@@ -316,7 +316,8 @@ QWidget *TfrmSettings::BuildPrinterSettingsPage()
     txtLabelMargin = Named(new QLineEdit(other), "txtLabelMargin");
     chkLabelsSideBySide = Check(other, "chkLabelsSideBySide", QStringLiteral("Side-by-side"));
     otherForm->addRow(QStringLiteral("Report"), cboPrntReportDevice);
-    otherForm->addRow(QStringLiteral("Label"), cboPrntLabelDevice);
+    // A mnemonic, so the label printer can be reached from the keyboard.
+    otherForm->addRow(QStringLiteral("&Label"), cboPrntLabelDevice);
     otherForm->addRow(QStringLiteral("Label Margin"), txtLabelMargin);
     otherForm->addRow(QString(), chkLabelsSideBySide);
     Bind(cboPrntReportDevice, TVelaLocalItem::PreprtDev, TConversion::PrinterName);
@@ -800,6 +801,7 @@ int TfrmSettings::Execute()
         }
         CenterOnMonitor(monitorIndex & 0x7F, this);
         UpdateNomadEnabling();
+        pgSpecific->setFocus();
     } catch (const std::exception &e) {
         ExceptionReporter.HandleException(this, e);
         ReturnToRunningTill();
