@@ -802,6 +802,7 @@ int TfrmSettings::Execute()
         CenterOnMonitor(monitorIndex & 0x7F, this);
         UpdateNomadEnabling();
         pgSpecific->setFocus();
+        emit Activated();
     } catch (const std::exception &e) {
         ExceptionReporter.HandleException(this, e);
         ReturnToRunningTill();

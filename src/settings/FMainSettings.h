@@ -188,6 +188,9 @@ signals:
     void AllPrintersRefreshed(bool reload);
     // After the displayed till's printer links (reload: read again) are to be shown again.
     void LocalPrintersRefreshed(bool reload);
+    // The window is about to be shown, filled: the printer category tabs go back to the
+    // first one.
+    void Activated();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -15,8 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +28,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -542,6 +547,78 @@ TEST_F(SettingsWindow, NomadControlsFollowUseNomad)
         Texts("MsgDlg"),
         QStringList {QStringLiteral("Please note: This requires a re-start of Invoicing.\rAfter "
                                     "closing the settings window, Invoicing will shutdown")});
+}
+
+} // namespace
+
+namespace {
+
+// A pole display setting that is not a number shows "(None)" and is saved as 0.
+TEST_F(SettingsWindow, APoleDisplayThatIsNotANumberFallsBackToNone)
+{
+    StoreAllItems();
+    Store("5", "INV POLE", "COM9?");
+    Run([&](TfrmSettings &w) {
+        EXPECT_EQ(w.cboPoleDisplay->currentText(), "(None)");
+        w.chkLogTimes->setChecked(true);
+        w.btnApply->click();
+    });
+    EXPECT_EQ(
+        db.Scalar("SELECT Value FROM SysData WHERE Class = '5' AND Item = 'INV POLE'").toString(),
+        "0");
+}
+
+// The logo: a picture chosen with "..." is shown and saved through the two-part path;
+// clicking the path asks, and Yes clears it; a file that is not a picture says so and keeps
+// the path it had.
+TEST_F(SettingsWindow, LogoIsChosenShownAndClearedOnClick)
+{
+    StoreAllItems();
+    QTemporaryDir pictures;
+    const QString logo = pictures.filePath(QStringLiteral("a-rather-long-folder-name-for-the-"
+                                                          "shop-logo/logo.png"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logo).absolutePath()));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(logo));
+    const QString notPicture = pictures.filePath(QStringLiteral("notes.png"));
+    {
+        QFile file(notPicture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    QString chosen = logo;
+    handler = [&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind == QLatin1String("OpenPicture"))
+            return platform::DialogAnswer(platform::mrOk, chosen);
+        return platform::mrYes;
+    };
+    Run([&](TfrmSettings &w) {
+        w.btnBrowseLogoPath->click();
+        EXPECT_EQ(w.txtLogoPath->text(), logo);
+        EXPECT_FALSE(w.imgLogo->isHidden());
+        chosen = notPicture;
+        w.btnBrowseLogoPath->click();
+        EXPECT_EQ(w.txtLogoPath->text(), logo);
+        w.btnApply->click();
+    });
+    EXPECT_EQ(settings.Local().LogoPath(), logo);
+    const QStringList notes = Texts("MsgDlg");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith("Could not load logo image. Reason: "))
+        << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].endsWith("\rRaised in TfrmSettings.SetLogo"));
+
+    dialogs.Clear();
+    Run([&](TfrmSettings &w) {
+        EXPECT_EQ(w.txtLogoPath->text(), logo);
+        QTest::mouseClick(w.txtLogoPath, Qt::LeftButton);
+        EXPECT_EQ(w.txtLogoPath->text(), "");
+        EXPECT_TRUE(w.imgLogo->isHidden());
+        w.btnApply->click();
+    });
+    EXPECT_EQ(Texts("MsgDlg"), QStringList {QStringLiteral("Clear the image path?")});
+    EXPECT_EQ(settings.Local().LogoPath(), "");
 }
 
 } // namespace
