@@ -7,12 +7,26 @@
 // (108 global and 82 till rows), as on every start but the first.
 // BM_PopulateTillColours10: the till colour list of a shop with 10 tills, each with its two
 // colours in SysData (one statement for the tills, two per till).
+// BM_SettingsWindowOpen: "Application Settings" from the call to the window shown with every
+// page filled (the settings read again, the tills, printers and departments), on the demo
+// shop grown to 10 tills and 20 printers.
+// BM_SettingsApply: one Apply after 10 items were changed (one transaction).
+#include "RecordingPrinter.h"
 #include "TestDatabase.h"
+
+#include "settings/FMainSettings.h"
 
 #include "suite/clsVelaSettings.h"
 
 #include "framework/clsGenericDB.h"
 #include "orders/modGalley.h"
+#include "platform/DialogSeam.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <benchmark/benchmark.h>
 
@@ -83,5 +97,93 @@ void BM_PopulateTillColours10(benchmark::State &state)
         = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PopulateTillColours10)->Unit(benchmark::kMillisecond);
+
+// The demo shop with 10 tills and 20 printers, its settings saved once, and the settings
+// loaded for till 1 as the start-up leaves them.
+struct SettingsShop
+{
+    SettingsShop()
+        : db(true)
+    {
+        for (int till = 4; till <= 10; ++till)
+            db.Exec(
+                QStringLiteral("INSERT INTO Tills (TillID, [Computer Name]) VALUES (%1, 'TILL%1')")
+                    .arg(till));
+        for (int printer = db.Count("Printers") + 1; printer <= 20; ++printer)
+            db.Exec(QStringLiteral("INSERT INTO Printers (Name, Category) VALUES ('Printer %1', 1)")
+                        .arg(printer));
+        if (db.Count("Tills") != 10 || db.Count("Printers") != 20)
+            throw std::runtime_error("the shop should have 10 tills and 20 printers");
+        LoadAsStartupDoes(settings, db.Connection(), 1);
+        settings.Global().Update();
+        settings.Local().Update();
+        platform::SetPrinterSystem(std::make_shared<platform::RecordingPrinters>(
+            QStringList {QStringLiteral("Label Printer"), QStringLiteral("Report Printer")}));
+    }
+    ~SettingsShop() { platform::SetPrinterSystem(nullptr); }
+
+    testsupport::TestDatabase db;
+    TVelaSettings settings;
+};
+
+void BM_SettingsWindowOpen(benchmark::State &state)
+{
+    SettingsShop shop;
+    TfrmSettings window(shop.settings, &shop.db.Connection());
+    platform::ScriptedResponder dialogs;
+    dialogs.SetHandler([&](const platform::DialogRequest &) -> platform::DialogAnswer {
+        window.show();
+        QCoreApplication::processEvents();
+        return platform::mrOk;
+    });
+    qint64 statements = 0;
+    for (auto _ : state) {
+        const qint64 before = shop.db.Connection().StatementCount();
+        window.Execute();
+        statements += shop.db.Connection().StatementCount() - before;
+    }
+    if (dialogs.RequestsOfKind(QStringLiteral("Settings")).size() != dialogs.Requests().size())
+        throw std::runtime_error("the window showed a message while opening");
+    state.counters["statements"]
+        = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SettingsWindowOpen)->Unit(benchmark::kMillisecond);
+
+void BM_SettingsApply(benchmark::State &state)
+{
+    SettingsShop shop;
+    TfrmSettings window(shop.settings, &shop.db.Connection());
+    platform::ScriptedResponder dialogs;
+    qint64 statements = 0;
+    int round = 0;
+    dialogs.SetHandler([&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind != QLatin1String("Settings"))
+            return platform::mrOk;
+        for (auto _ : state) {
+            state.PauseTiming();
+            ++round;
+            for (QCheckBox *box :
+                 {window.chkPersistUser, window.chkWaiterDetails, window.chkLogTimes,
+                  window.chkKeepListOpen, window.chkSlipReports, window.chkPrintSurvey})
+                box->setChecked(!box->isChecked());
+            window.spinCloseDelay->setValue(round % 10);
+            window.spinCopies->setValue(round % 20);
+            window.txtLabelMargin->setText(QString::number(round));
+            window.txtPhoneExtension->setText(QString::number(round));
+            const qint64 before = shop.db.Connection().StatementCount();
+            state.ResumeTiming();
+            window.btnApply->click();
+            statements += shop.db.Connection().StatementCount() - before;
+        }
+        return platform::mrOk;
+    });
+    window.Execute();
+    if (window.btnApply->isEnabled() || !dialogs.RequestsOfKind(QStringLiteral("MsgDlg")).isEmpty()
+        || !dialogs.RequestsOfKind(QStringLiteral("ReportWindow")).isEmpty())
+        throw std::runtime_error("an Apply did not save");
+    state.counters["statements"]
+        = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SettingsApply)->Unit(benchmark::kMillisecond);
 
 } // namespace

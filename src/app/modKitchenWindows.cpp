@@ -114,6 +114,10 @@ std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID)
     windows->frmFingerPrint
         = std::make_unique<TfrmFingerPrint>(&dmVela->con, CreateFingerPrintScanner());
     FingerPrintIdentifier = windows->frmFingerPrint.get();
+    if (VelaSettings) {
+        windows->frmSettings = std::make_unique<TfrmSettings>(*VelaSettings, &dmVela->con);
+        windows->frmMain->SettingsWindow = windows->frmSettings.get();
+    }
 
     TfrmMain *main = windows->frmMain.get();
     TfrmGYSettings *gy = windows->frmGYSettings.get();

@@ -12,6 +12,7 @@
 #include "kitchen/FMain.h"
 
 #include "printing/clsPrintLabels.h"
+#include "settings/FMainSettings.h"
 
 #include <memory>
 
@@ -33,6 +34,8 @@ struct TKitchenWindows
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmGYSettings> frmGYSettings;
     std::unique_ptr<TfrmFingerPrint> frmFingerPrint;
+    // The suite's settings ("&Vela Settings"); null without the shared settings.
+    std::unique_ptr<TfrmSettings> frmSettings;
 };
 
 std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID);

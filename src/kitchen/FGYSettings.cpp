@@ -1,6 +1,6 @@
 #include "FGYSettings.h"
 
-#include "kitchen/ColorBox.h"
+#include "controls/ColorBox.h"
 
 #include "controls/ZxControlsPanel.h"
 #include "framework/clsEZXException.h"

@@ -9,6 +9,8 @@
 
 #include "printing/clsPricesCodeLinkPrinters.h"
 
+#include "settings/FMainSettings.h"
+
 #include "controls/ZxControlsPanel.h"
 
 #include "framework/clsEZXException.h"
@@ -811,7 +813,20 @@ void TfrmMain::VelaSettings1Click()
     }
     if (!App->HasAccess(QStringLiteral("GL020")))
         return; // refused, and said why
-    platform::MessageBox(NotAvailableText, platform::mtInformation, {platform::mbOK});
+    if (!SettingsWindow) {
+        platform::MessageBox(NotAvailableText, platform::mtInformation, {platform::mbOK});
+        return;
+    }
+    SettingsWindow->Execute();
+    // The label printer and its options are read from the shared settings at each print,
+    // which the window has put back on this till; the till colours are held here.
+    ReloadTillColours();
+}
+
+void TfrmMain::ReloadTillColours()
+{
+    m_tillColours->Clear();
+    m_tillColours->PopulateTillColours();
 }
 
 void TfrmMain::mnuAboutClick()

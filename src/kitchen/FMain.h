@@ -33,6 +33,7 @@ class TTillColours;
 class TPricesCodeLinkPrinters;
 class TBaseSound;
 class TZxControlsPanel;
+class TfrmSettings;
 namespace platform {
 class SqlConnection;
 class StringGridView;
@@ -110,6 +111,9 @@ public:
     // Opens (or reopens) the poll's own connection; runs on the poll's worker thread and
     // throws when that fails. Unset: opened with the window's connection string.
     std::function<void(platform::SqlConnection &)> OpenPollConnection;
+    // The suite's settings window ("&Vela Settings"); not owned, must outlive the window.
+    // Unset: the menu item says the settings cannot be opened here.
+    TfrmSettings *SettingsWindow = nullptr;
 
     TOrderManager &OrderManager() { return *m_orderManager; }
     TDbManager &DbManager() { return *m_dbManager; }
@@ -159,6 +163,8 @@ public:
     void tmrFlashMessageTimer();
     void mnuSettingsClick();
     void VelaSettings1Click();
+    // Reads the tills' "GY" colours again (after the suite's settings were saved).
+    void ReloadTillColours();
     void mnuAboutClick();
     void gridOrdersClick(int col, int row);
     // Runs the key through both handlers as the window does; true when it was consumed.

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -232,6 +233,39 @@ TEST_F(KitchenLabels, DoneWithAutoPrintPrintsThePdfAndWritesPrepared)
     EXPECT_EQ(Main().OrderManager().Displayed().Count(), 0);
 }
 
+// The label printer chosen in the suite's settings is the one the next Done prints on.
+TEST_F(KitchenLabels, TheLabelPrinterSavedInVelaSettingsIsUsedAtOnce)
+{
+    db.Exec("UPDATE SysData SET Value = 'Old Zebra' WHERE Class = '2' AND Item = 'PLABEL DEV'");
+    Order(1042, 2);
+    Start();
+    ASSERT_EQ(Main().LabelPrinter(), "Old Zebra");
+    dialogs.SetHandler([&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind == QLatin1String("Password"))
+            return platform::DialogAnswer(platform::mrOk, QStringLiteral("ABC"));
+        auto *settings = qobject_cast<TfrmSettings *>(r.Window.data());
+        if (r.Kind == QLatin1String("Settings") && settings) {
+            EXPECT_EQ(settings->cboPrntLabelDevice->currentText(), "Old Zebra");
+            settings->cboPrntLabelDevice->setCurrentText(kLabelPrinter);
+            settings->btnApply->click();
+            settings->btnClose->click();
+        }
+        return platform::DialogAnswer(platform::mrOk);
+    });
+    Main().VelaSettings1Click();
+    ASSERT_EQ(dialogs.RequestsOfKind("Settings").size(), 1);
+    EXPECT_EQ(dialogs.RequestsOfKind("ReportWindow").size(), 0);
+    EXPECT_EQ(SysValue("PLABEL DEV"), kLabelPrinter);
+    EXPECT_EQ(Main().LabelPrinter(), kLabelPrinter);
+
+    dialogs.Clear();
+    QTest::keyClick(Main().gridOrders(), Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+}
+
 } // namespace
 
 namespace {
@@ -293,18 +327,19 @@ TEST_F(KitchenWindows, AssignByPasswordRecordsTheCookAndColoursTheOrder)
 }
 
 // The suite's settings need the "GL020" right: a cook is refused with the reason, a manager
-// passes the check (the settings window itself is not in this program yet).
+// gets the settings window.
 TEST_F(KitchenWindows, VelaSettingsAskForTheRightFirst)
 {
     struct Case
     {
         const char *name;
         const char *password;
-        const char *says;
+        const char *says; // in a message; null when none is expected
+        int settingsShown;
     };
     const Case cases[] = {
-        {"cook", "DEF", "does not have rights"},
-        {"manager", "ABC", "cannot be opened from the kitchen monitor"},
+        {"cook", "DEF", "does not have rights", 0},
+        {"manager", "ABC", nullptr, 1},
     };
     Start();
     for (const Case &c : cases) {
@@ -318,10 +353,13 @@ TEST_F(KitchenWindows, VelaSettingsAskForTheRightFirst)
         });
         Main().VelaSettings1Click();
         ASSERT_EQ(dialogs.RequestsOfKind("Password").size(), 1);
-        bool said = false;
-        for (const platform::DialogRequest &r : dialogs.Requests())
-            said = said || r.Text.contains(QLatin1String(c.says));
-        EXPECT_TRUE(said);
+        EXPECT_EQ(dialogs.RequestsOfKind("Settings").size(), c.settingsShown);
+        if (c.says) {
+            bool said = false;
+            for (const platform::DialogRequest &r : dialogs.Requests())
+                said = said || r.Text.contains(QLatin1String(c.says));
+            EXPECT_TRUE(said);
+        }
         EXPECT_TRUE(Main().timerDisplayOrders()->isActive());
     }
 }

@@ -64,6 +64,49 @@ if [ -n "$dialog" ]; then
 else
   echo "keypad 7 showed no password dialog"
 fi
+# Options | Vela Settings: the manager's password, the PDF printer as the label printer,
+# Apply, Close; then Done prints the next order's labels into the PDF.
+label_printer() { sqlite3 "$db" "SELECT Value FROM SysData WHERE Item = 'PLABEL DEV' AND Class = '1'"; }
+xdotool windowfocus --sync "$monitor_win" || true
+xdotool key alt+o
+sleep 0.5
+xdotool key v
+dialog=$(timeout 15 xdotool search --sync --name "Controlled Access" | head -1) || true
+if [ -n "$dialog" ]; then
+  xdotool windowfocus --sync "$dialog" || true
+  xdotool type --delay 50 ABC
+  xdotool key Return
+fi
+settings=$(timeout 15 xdotool search --sync --name "Application Settings" | head -1) || true
+if [ -n "$settings" ]; then
+  xdotool windowfocus --sync "$settings" || true
+  xdotool key ctrl+Tab          # "Printer Settings"
+  sleep 0.3
+  xdotool key alt+l             # the label printer list
+  xdotool type --delay 50 Label   # finds "Label Printer (PDF)" in the closed list
+  sleep 0.5
+  # Alt+A is also "&All Computers": press it until the focus is on "&Apply" and it saves.
+  for _ in 1 2 3; do
+    xdotool key alt+a
+    sleep 0.3
+    xdotool key space
+    sleep 0.5
+    [ "$(label_printer)" = "Label Printer (PDF)" ] && break
+  done
+  xdotool key alt+c
+  for _ in $(seq 1 50); do
+    [ -z "$(xdotool search --onlyvisible --name "Application Settings" 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$monitor_win" || true
+  before=$(waiting)
+  for _ in 1 2 3; do
+    xdotool key KP_1
+    if wait_done 50; then break; fi
+  done
+else
+  echo "Options | Vela Settings showed no settings window"
+fi
 close_monitor
 DRIVE
 chmod +x "$work/drive.sh"
@@ -74,4 +117,16 @@ after=$(waiting)
 echo "waiting before: $before, after: $after; done with a cooked time: $done_rows"
 assigned=$(sqlite3 "$db" "SELECT COUNT(*) FROM GYStaffLinkInvoices WHERE fkEmpNum = '2'")
 echo "orders assigned to Tom: $assigned"
-[ "$done_rows" -ge 1 ] && [ "$after" -eq $((before - 1)) ] && [ "$assigned" -eq 1 ]
+label=$(sqlite3 "$db" "SELECT Value FROM SysData WHERE Item = 'PLABEL DEV' AND Class = '1'")
+echo "label printer after Vela Settings: $label"
+pdf=$(find "$work" -name labels.pdf | head -1)
+printed=no
+if [ -n "$pdf" ] && head -c 5 "$pdf" | grep -q '%PDF-'; then
+  printed=yes
+  if command -v pdftotext >/dev/null; then
+    pdftotext -layout "$pdf" - | grep -q "Order #" || printed=no
+  fi
+fi
+echo "label page printed into the PDF: $printed"
+[ "$done_rows" -ge 2 ] && [ "$after" -eq $((before - 2)) ] && [ "$assigned" -eq 1 ] \
+  && [ "$label" = "Label Printer (PDF)" ] && [ "$printed" = yes ]

@@ -3,7 +3,7 @@
 
 #include "../support/TestDatabase.h"
 
-#include "kitchen/ColorBox.h"
+#include "controls/ColorBox.h"
 #include "kitchen/FGYSettings.h"
 
 #include "framework/clsGenericDB.h"
