@@ -1,5 +1,7 @@
 #include "FMainSettings.h"
 
+#include "FSettingsPrinters.h"
+
 #include "controls/ColorBox.h"
 #include "controls/NumEditPro.h"
 #include "tills/FTillIDSelect.h"
@@ -110,6 +112,20 @@ TfrmSettings::TfrmSettings(TVelaSettings &settings, platform::SqlConnection *con
     setFont(QFont(QStringLiteral("Arial"), 8));
     BuildWindow();
     setFixedSize(782, 539);
+
+    // The printer pages: their edits mark the window changed; the window's refreshes, which
+    // reload the objects when asked, show them again.
+    fraAllPrinters = new TfraAllPrinters(settings, pgPrinterSetupAll);
+    fraAllPrinters->setObjectName(QStringLiteral("fraAllPrinters"));
+    pgPrinterSetupAll->layout()->addWidget(fraAllPrinters);
+    fraTillPrinters = new TfraTillPrinters(settings, pgPrinterSetupLocal);
+    fraTillPrinters->setObjectName(QStringLiteral("fraTillPrinters"));
+    pgPrinterSetupLocal->layout()->addWidget(fraTillPrinters);
+    ConnectPrinterPages(*fraAllPrinters, *fraTillPrinters);
+    connect(fraAllPrinters, &TfraAllPrinters::SettingChanged, this,
+            [this] { Guarded(this, [this] { SettingChanged(); }); });
+    connect(fraTillPrinters, &TfraTillPrinters::SettingChanged, this,
+            [this] { Guarded(this, [this] { SettingChanged(); }); });
 
     m_tillSelect = std::make_unique<TfrmTillIDSelect>(connection, this);
     m_departments.SetAdoConnection(connection);
@@ -802,7 +818,7 @@ int TfrmSettings::Execute()
         CenterOnMonitor(monitorIndex & 0x7F, this);
         UpdateNomadEnabling();
         pgSpecific->setFocus();
-        emit Activated();
+        fraTillPrinters->ShowFirstCategory();
     } catch (const std::exception &e) {
         ExceptionReporter.HandleException(this, e);
         ReturnToRunningTill();
@@ -973,14 +989,14 @@ void TfrmSettings::RefreshAllPrinters(bool reload)
 {
     if (reload)
         m_settings.Printers().LoadAll();
-    emit AllPrintersRefreshed(reload);
+    fraAllPrinters->RefreshAllPrinters(false);
 }
 
 void TfrmSettings::RefreshLocalPrinters(bool reload)
 {
     if (reload)
         m_settings.Local().TillPrinters().LoadForTill(m_displayedTill);
-    emit LocalPrintersRefreshed(reload);
+    fraTillPrinters->RefreshLocalPrinters(false);
 }
 
 void TfrmSettings::SettingChanged()

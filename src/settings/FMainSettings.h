@@ -13,9 +13,9 @@
 // (kind "Settings") and, when it has closed, puts the local settings back on the running
 // till, so the program goes on with its own till's values (those saved included).
 //
-// The printer pages are separate widgets placed into the two empty containers
-// "pgPrinterSetupLocal" and "pgPrinterSetupAll"; they follow the window through the signals
-// AllPrintersRefreshed / LocalPrintersRefreshed and report edits through SettingChanged.
+// The printer pages are widgets of their own (TfraTillPrinters in "pgPrinterSetupLocal",
+// TfraAllPrinters in "pgPrinterSetupAll"): the window's printer refreshes show them again,
+// and their edits reach SettingChanged.
 //
 // Errors: loading and saving failures are thrown with ExceptionReporter's Message and
 // RaisedIn set; the button handlers report them (one message) and the window stays open
@@ -44,6 +44,8 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class TColorBox;
+class TfraAllPrinters;
+class TfraTillPrinters;
 class TfrmTillIDSelect;
 class TmoxCurrency;
 
@@ -116,6 +118,8 @@ public:
     QTabWidget *pgSpecific = nullptr, *pgAll = nullptr, *pgProgram = nullptr,
                *pgPrinterPages = nullptr;
     QWidget *pgPrinterSetupLocal = nullptr, *pgPrinterSetupAll = nullptr;
+    TfraTillPrinters *fraTillPrinters = nullptr; // in pgPrinterSetupLocal
+    TfraAllPrinters *fraAllPrinters = nullptr; // in pgPrinterSetupAll
     QLabel *lblTillID = nullptr, *lblComputerName = nullptr;
     QPushButton *btnThisTill = nullptr, *btnSelectTillID = nullptr, *btnCopyTill = nullptr;
     QPushButton *btnRevert = nullptr, *btnApply = nullptr, *btnClose = nullptr;
@@ -182,15 +186,6 @@ public slots:
     void btnRevertClick();
     void btnCloseClick();
     void btnBrowseLogoPathClick();
-
-signals:
-    // After the shop's printers (reload: read again from the database) are to be shown again.
-    void AllPrintersRefreshed(bool reload);
-    // After the displayed till's printer links (reload: read again) are to be shown again.
-    void LocalPrintersRefreshed(bool reload);
-    // The window is about to be shown, filled: the printer category tabs go back to the
-    // first one.
-    void Activated();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

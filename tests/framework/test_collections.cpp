@@ -1,7 +1,7 @@
 // The collection framework, driven through a small record class on a table of its own
 // with an identity key: TestRec rows belong to a list (ListID) at a position (Pos).
 
-#include "../support/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include "framework/clsCollectionDB.h"
 #include "framework/clsEZXException.h"

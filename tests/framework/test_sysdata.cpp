@@ -1,4 +1,4 @@
-#include "../support/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include "framework/clsEZXException.h"
 #include "framework/clsGenericDB.h"

@@ -1,7 +1,7 @@
 // The monitor's settings without the window: registry values with their defaults and
 // conversions, report groups, and the till and printer filters in SysData.
 
-#include "../support/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include "kitchen/clsGalleySettings.h"
 

@@ -1,7 +1,7 @@
 // The "Settings For Galley" window, offscreen: its controls against the registry and
 // SysData, the till and printer lists, OK and Cancel, the connection editor.
 
-#include "../support/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include "controls/ColorBox.h"
 #include "kitchen/FGYSettings.h"

@@ -1,7 +1,7 @@
 // The new-order sound: loading the file, decoding the image from memory, and playing on a
 // machine without a sound device (every test machine: tests never need sound hardware).
 
-#include "../support/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include "kitchen/clsSound.h"
 

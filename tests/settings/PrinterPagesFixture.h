@@ -4,8 +4,8 @@
 // (TillsID 12), the shared settings loaded for till 1, two installed printers, a scripted
 // responder, and a program folder of its own (with or without report files).
 
-#include "../support/RecordingPrinter.h"
-#include "../support/TestDatabase.h"
+#include "RecordingPrinter.h"
+#include "TestDatabase.h"
 
 #include "settings/FSettingsPrinters.h"
 

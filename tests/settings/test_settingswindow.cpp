@@ -2,8 +2,8 @@
 // against SysData, Apply / Revert / Close, the form-look guard, copying a till, the
 // department ticks, the fingerprint question, and Apply as one transaction.
 
-#include "../support/RecordingPrinter.h"
-#include "../support/TestDatabase.h"
+#include "RecordingPrinter.h"
+#include "TestDatabase.h"
 
 #include "settings/FMainSettings.h"
 
@@ -527,6 +527,38 @@ TEST_F(SettingsWindow, ApplyIsAllOrNothing)
     EXPECT_EQ(Changed(before, Rows()),
               (SysRows {{{QStringLiteral("5"), QStringLiteral("WAITER DETAILS")}, "1"}}));
     EXPECT_EQ(db.Count("TillsLinkDepartments"), 2);
+}
+
+// The printer pages inside the window: their edits enable Apply, and Apply saves the
+// printer definition and the displayed till's link with the rest.
+TEST_F(SettingsWindow, PrinterPageEditsAreSavedByApply)
+{
+    StoreAllItems();
+    Run([&](TfrmSettings &w) {
+        auto *printers = Control<QListWidget>("lstPrntAll");
+        auto *description = Control<QLineEdit>("txtPrntSetupDescription");
+        auto *links = Control<QListWidget>("lstPrntLocal");
+        auto *device = Control<QComboBox>("cboPrntDevice");
+        ASSERT_TRUE(printers && description && links && device);
+        ASSERT_EQ(printers->count(), 2);
+        ASSERT_EQ(links->count(), 1) << "till 5 prints to Bar";
+        EXPECT_EQ(links->item(0)->text(), "Bar");
+        EXPECT_EQ(device->currentText(), "LPT2");
+        EXPECT_FALSE(w.btnApply->isEnabled());
+
+        printers->setCurrentRow(printers->count() - 1);
+        const QString renamed = printers->currentItem()->text() + QStringLiteral(" Pass");
+        description->setText(renamed);
+        EXPECT_TRUE(w.btnApply->isEnabled());
+        device->setEditText(QStringLiteral("Kitchen Label"));
+        w.btnApply->click();
+        EXPECT_FALSE(w.btnApply->isEnabled());
+        EXPECT_EQ(db.Count("Printers", "Name = '" + renamed + "'"), 1);
+    });
+    EXPECT_EQ(db.Scalar("SELECT Device FROM TillsLinkPrinters WHERE fkTillsID = 15").toString(),
+              "Kitchen Label");
+    EXPECT_EQ(db.Scalar("SELECT Device FROM TillsLinkPrinters WHERE fkTillsID = 12").toString(),
+              "LPT1");
 }
 
 TEST_F(SettingsWindow, NomadControlsFollowUseNomad)

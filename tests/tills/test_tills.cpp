@@ -1,7 +1,7 @@
 // Till identity: the machine facts, the Tills records, GetTillID with the till list window
 // and the setup dialog driven through the dialog seam.
 
-#include "../support/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include "tills/FTillIDSelect.h"
 #include "tills/FTillIDSetup.h"
