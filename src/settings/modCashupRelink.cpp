@@ -10,6 +10,7 @@
 #include "platform/SqlDays.h"
 #include "platform/SqlQuery.h"
 
+#include <QCoreApplication>
 #include <QVariantMap>
 
 using namespace cashuprelink;
@@ -197,6 +198,7 @@ void LinkAllTillsToDailyShopCashups(const QDateTime &DayStart)
         TWaitCursor wait;
         TfrmActivity activity; // closed and gone before the outcome is shown
         activity.show();
+        QCoreApplication::processEvents(); // on screen before the first statement runs
         outcome = Relink(DayStart, activity);
     }
     ShowOutcome(outcome);

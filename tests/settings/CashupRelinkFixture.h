@@ -25,10 +25,10 @@ namespace cashuprelinktest {
 
 // The amount columns in the order the suite lists them.
 inline const QStringList kTotals = {
-    "Coupons",  "Cheques",  "Cash",    "CrCards",   "PettyCash",  "GRVs",
-    "DrvFloat", "FloatIssue", "Float", "Wages",     "AdditBank",  "TotSales",
-    "Discounts", "OverRings", "NetSales", "DelivChg", "Vat",      "NetoVat",
-    "Debtors",  "Difference", "CashupTotal", "ExcludedSales", "Gratuity",
+    "Coupons",   "Cheques",    "Cash",        "CrCards",       "PettyCash", "GRVs",
+    "DrvFloat",  "FloatIssue", "Float",       "Wages",         "AdditBank", "TotSales",
+    "Discounts", "OverRings",  "NetSales",    "DelivChg",      "Vat",       "NetoVat",
+    "Debtors",   "Difference", "CashupTotal", "ExcludedSales", "Gratuity",
 };
 
 // The bar as a progress bar would hold it, and every step's position and time.
@@ -64,10 +64,7 @@ public:
         LongestGapNs = 0;
     }
     // Closes the last gap: from the last step to the run's end.
-    void StopClock()
-    {
-        LongestGapNs = std::max(LongestGapNs, m_clock.nsecsElapsed() - m_lastNs);
-    }
+    void StopClock() { LongestGapNs = std::max(LongestGapNs, m_clock.nsecsElapsed() - m_lastNs); }
 
     int Min = 0;
     int Max = 100;
@@ -150,8 +147,8 @@ protected:
     bool Run()
     {
         Progress.StartClock();
-        const bool ok = LinkAllTillsToDailyShopCashups(QDateTime(QDate(2026, 1, 1), QTime(5, 0)),
-                                                       Progress);
+        const bool ok
+            = LinkAllTillsToDailyShopCashups(QDateTime(QDate(2026, 1, 1), QTime(5, 0)), Progress);
         Progress.StopClock();
         return ok;
     }
