@@ -339,6 +339,11 @@ CREATE TABLE dbo.CASHPOST (
     ExcludedSales money NULL DEFAULT 0,
     Gratuity      money NULL DEFAULT 0
 );
+-- The relinking looks cash-ups up by day and sums the shifts of each.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_CASHPOST_DATE' AND object_id = OBJECT_ID('dbo.CASHPOST'))
+CREATE INDEX IX_CASHPOST_DATE ON dbo.CASHPOST([DATE]);
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Tillpost_FKCASHPOSTID' AND object_id = OBJECT_ID('dbo.Tillpost'))
+CREATE INDEX IX_Tillpost_FKCASHPOSTID ON dbo.Tillpost(FKCASHPOSTID);
 
 IF OBJECT_ID('dbo.ReportGroup','U') IS NULL
 CREATE TABLE dbo.ReportGroup (

@@ -3,7 +3,9 @@
 #include "platform/ConnectionString.h"
 #include "platform/DbError.h"
 #include "platform/DbSchema.h"
+#include "platform/SqlDays.h"
 #include "platform/SqlQuery.h"
+#include "platform/SqlText.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using platform::sqltext::Quote;
 using testsupport::TestDatabase;
 
 namespace {
@@ -130,6 +133,40 @@ TEST_F(SqliteLayer, DialectRewritesRunOnTheEmbeddedDatabase)
     const QDateTime at = ParseDbDateTime(db.Scalar("SELECT At FROM T WHERE Name = 'a'"));
     EXPECT_LT(qAbs(at.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_THROW(db.Exec("SELECT * FROM T WHERE ID IN ()"), DbError);
+}
+
+TEST_F(SqliteLayer, DayArithmeticGivesStoredDatesOfTheDay)
+{
+    struct Case
+    {
+        const char *name;
+        const char *at;
+        const char *startOfDay;
+        const char *startOfNextDay;
+        const char *noon;
+    };
+    const Case cases[] = {
+        {"morning", "2026-01-05 08:00:00.000", "2026-01-05 00:00:00.000", "2026-01-06 00:00:00.000",
+         "2026-01-05 12:00:00.000"},
+        {"last minute of the day", "2026-01-05 23:59:59.999", "2026-01-05 00:00:00.000",
+         "2026-01-06 00:00:00.000", "2026-01-05 12:00:00.000"},
+        {"midnight starts its day", "2026-01-06 00:00:00.000", "2026-01-06 00:00:00.000",
+         "2026-01-07 00:00:00.000", "2026-01-06 12:00:00.000"},
+        {"end of a leap February", "2028-02-29 17:30:00.000", "2028-02-29 00:00:00.000",
+         "2028-03-01 00:00:00.000", "2028-02-29 12:00:00.000"},
+        {"end of the year", "2026-12-31 13:00:00.000", "2026-12-31 00:00:00.000",
+         "2027-01-01 00:00:00.000", "2026-12-31 12:00:00.000"},
+    };
+    const SqlDialect d = db.Connection().Dialect();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString at = Quote(QString::fromLatin1(k.at));
+        EXPECT_EQ(db.Scalar("SELECT " + sqldays::StartOfDay(d, at)).toString(), k.startOfDay);
+        EXPECT_EQ(db.Scalar("SELECT " + sqldays::StartOfNextDay(d, at)).toString(),
+                  k.startOfNextDay);
+        EXPECT_EQ(db.Scalar("SELECT " + sqldays::NoonOfDay(d, at)).toString(), k.noon);
+    }
+    EXPECT_TRUE(db.Scalar("SELECT " + sqldays::NoonOfDay(d, "NULL")).isNull());
 }
 
 TEST_F(SqliteLayer, IdentityReadBackAndUpsert)

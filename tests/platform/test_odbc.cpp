@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "platform/DbError.h"
+#include "platform/SqlDays.h"
 #include "platform/SqlQuery.h"
 
 #include <QElapsedTimer>
@@ -99,6 +100,45 @@ TEST(OdbcLayer, RealSqlServerWhenConfigured)
              + con.DateLiteral(QDateTime(QDate(2026, 1, 5), QTime(5, 0))));
     q.Open();
     EXPECT_EQ(q.FieldByName("Name").AsString(), "O'Brien");
+}
+
+TEST(OdbcLayer, DayArithmeticOnSqlServerWhenConfigured)
+{
+    const QString cs = qEnvironmentVariable("VELA_TEST_MSSQL");
+    if (cs.isEmpty())
+        GTEST_SKIP() << "set VELA_TEST_MSSQL to a connection string to run against SQL Server";
+    SqlConnection con;
+    con.Open(cs);
+    struct Case
+    {
+        const char *name;
+        QDateTime at;
+        const char *startOfDay;
+        const char *startOfNextDay;
+        const char *noon;
+    };
+    const Case cases[] = {
+        {"last minute of the day", QDateTime(QDate(2026, 1, 5), QTime(23, 59, 59)),
+         "2026-01-05 00:00:00.000", "2026-01-06 00:00:00.000", "2026-01-05 12:00:00.000"},
+        {"midnight starts its day", QDateTime(QDate(2026, 1, 6), QTime(0, 0)),
+         "2026-01-06 00:00:00.000", "2026-01-07 00:00:00.000", "2026-01-06 12:00:00.000"},
+        {"end of a leap February", QDateTime(QDate(2028, 2, 29), QTime(17, 30)),
+         "2028-02-29 00:00:00.000", "2028-03-01 00:00:00.000", "2028-02-29 12:00:00.000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString at = "CAST(" + con.DateLiteral(c.at) + " AS datetime)";
+        SqlQuery q(&con);
+        q.SetSQL("SELECT CONVERT(varchar(23), " + sqldays::StartOfDay(SqlDialect::TSql, at)
+                 + ", 121) AS S, CONVERT(varchar(23), "
+                 + sqldays::StartOfNextDay(SqlDialect::TSql, at)
+                 + ", 121) AS N, CONVERT(varchar(23), " + sqldays::NoonOfDay(SqlDialect::TSql, at)
+                 + ", 121) AS M");
+        q.Open();
+        EXPECT_EQ(q.FieldByName("S").AsString(), c.startOfDay);
+        EXPECT_EQ(q.FieldByName("N").AsString(), c.startOfNextDay);
+        EXPECT_EQ(q.FieldByName("M").AsString(), c.noon);
+    }
 }
 
 } // namespace
