@@ -160,6 +160,8 @@ public:
     void mnuSettingsClick();
     void VelaSettings1Click();
     void mnuAboutClick();
+    // "&View | &Speed of Service": today's figures of this monitor's orders.
+    void mnuSpeedOfServiceClick();
     void gridOrdersClick(int col, int row);
     // Runs the key through both handlers as the window does; true when it was consumed.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers, bool gridFocused);
