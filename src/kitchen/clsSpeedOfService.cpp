@@ -45,6 +45,13 @@ QString Placeholders(const QString &prefix, qsizetype count)
 
 const QString DateForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// Seconds on the wall clock, as the tills and the server write their times: no time-zone
+// conversion per value (that costs microseconds each, and a day holds thousands).
+qint64 WallSeconds(const QDateTime &when)
+{
+    return when.date().toJulianDay() * 86400 + when.time().msecsSinceStartOfDay() / 1000;
+}
+
 } // namespace
 
 qint64 NearestRankPercentile(const std::vector<qint64> &sorted, int percent)
@@ -79,11 +86,17 @@ TServiceDay SummariseServiceDay(const QDateTime &dayStart, std::vector<TServiceO
     TServiceDay day;
     day.DayStart = dayStart;
     day.DayEnd = QDateTime(dayStart.date().addDays(1), dayStart.time());
+    const qint64 start = WallSeconds(dayStart);
     std::vector<qint64> all;
     std::map<int, std::vector<qint64>> byHour;
-    for (TServiceOrder &order : orders) {
+    std::vector<std::pair<qint64, size_t>> byTime; // wall seconds placed, position
+    byTime.reserve(orders.size());
+    for (size_t i = 0; i < orders.size(); ++i) {
+        TServiceOrder &order = orders[i];
         order.Unreadable = !order.Ordered.isValid() || !order.Cooked.isValid();
-        order.Seconds = order.Unreadable ? 0 : order.Ordered.secsTo(order.Cooked);
+        const qint64 placed = order.Unreadable ? 0 : WallSeconds(order.Ordered);
+        byTime.emplace_back(placed, i);
+        order.Seconds = order.Unreadable ? 0 : WallSeconds(order.Cooked) - placed;
         if (order.Unreadable) {
             ++day.Unreadable;
             continue;
@@ -93,13 +106,14 @@ TServiceDay SummariseServiceDay(const QDateTime &dayStart, std::vector<TServiceO
             continue;
         }
         all.push_back(order.Seconds);
-        const int hour = int(std::max<qint64>(0, dayStart.secsTo(order.Ordered) / 3600));
+        const int hour = int(std::max<qint64>(0, (placed - start) / 3600));
         byHour[hour].push_back(order.Seconds);
     }
-    std::stable_sort(
-        orders.begin(), orders.end(),
-        [](const TServiceOrder &a, const TServiceOrder &b) { return a.Ordered < b.Ordered; });
-    day.Orders = std::move(orders);
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    day.Orders.reserve(orders.size());
+    for (const auto &[placed, i] : byTime)
+        day.Orders.push_back(std::move(orders[i]));
     day.Overall = ComputeServiceFigures(std::move(all));
     for (auto &[hour, seconds] : byHour)
         day.Hours.push_back(TServiceHour {dayStart.addSecs(qint64(hour) * 3600), hour,

@@ -13,7 +13,9 @@
 // ceil(p / 100 * n) (1-based), always one of the measured times. The median is the middle
 // time, or the mean of the two middle times when n is even.
 //
-// Headless; main thread (the connection's thread). Times are whole seconds.
+// Durations are whole seconds on the wall clock, as the tills and the server write their
+// times (an hour the clocks skip is not taken out). Headless; main thread (the connection's
+// thread).
 
 #include <QDateTime>
 #include <QList>
