@@ -48,6 +48,13 @@ QString HourText(const TServiceHour &hour)
     return hour.Start.toString(QStringLiteral("HH:mm"));
 }
 
+// The chart's short label: the hour alone when the day starts on the hour ("11").
+QString AxisHourText(const TServiceHour &hour)
+{
+    return hour.Start.time().minute() == 0 ? hour.Start.toString(QStringLiteral("HH"))
+                                           : HourText(hour);
+}
+
 // The file name the user picks; empty when the question was cancelled.
 QString AskSaveFileName(QWidget *parent, const QString &suggested)
 {
@@ -107,7 +114,7 @@ void TfrmSpeedOfService::BuildWindow()
     m_chartView = new QChartView(this);
     m_chartView->setObjectName(QStringLiteral("chartHours"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
-    middle->addWidget(m_chartView, 3);
+    middle->addWidget(m_chartView, 1);
     m_gridHours = new QTableWidget(0, 5, this);
     m_gridHours->setObjectName(QStringLiteral("gridHours"));
     m_gridHours->setHorizontalHeaderLabels({QStringLiteral("Hour"), QStringLiteral("Orders"),
@@ -117,7 +124,11 @@ void TfrmSpeedOfService::BuildWindow()
     m_gridHours->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gridHours->setSelectionMode(QAbstractItemView::NoSelection);
     m_gridHours->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    middle->addWidget(m_gridHours, 2);
+    // As wide as its columns; the chart takes the rest.
+    m_gridHours->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_gridHours->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_gridHours->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    middle->addWidget(m_gridHours);
     outer->addLayout(middle, 1);
 
     auto *buttons = new QHBoxLayout();
@@ -186,11 +197,15 @@ void TfrmSpeedOfService::ShowDay(const TServiceDay &day)
                                          ServiceDurationText(all.MedianSeconds),
                                          ServiceDurationText(double(all.Percentile90Seconds))));
     QStringList skipped;
-    if (day.PreparedBeforePlaced > 0)
-        skipped << QStringLiteral("%1 marked done before they were placed (not counted)")
+    if (day.PreparedBeforePlaced == 1)
+        skipped << QStringLiteral("1 order marked done before it was placed (not counted)");
+    else if (day.PreparedBeforePlaced > 1)
+        skipped << QStringLiteral("%1 orders marked done before they were placed (not counted)")
                        .arg(day.PreparedBeforePlaced);
-    if (day.Unreadable > 0)
-        skipped << QStringLiteral("%1 with a time that cannot be read (not counted)")
+    if (day.Unreadable == 1)
+        skipped << QStringLiteral("1 order with a time that cannot be read (not counted)");
+    else if (day.Unreadable > 1)
+        skipped << QStringLiteral("%1 orders with a time that cannot be read (not counted)")
                        .arg(day.Unreadable);
     m_lblSkipped->setText(skipped.join(QStringLiteral("; ")));
     m_lblSkipped->setVisible(!skipped.isEmpty());
@@ -248,7 +263,7 @@ void TfrmSpeedOfService::ShowChart(const TServiceDay &day)
         *medians << median;
         // On a category axis a point's x is the category's index.
         percentiles->append(i, p90);
-        hours << HourText(hour);
+        hours << AxisHourText(hour);
         highest = std::max({highest, median, p90});
     }
     auto *bars = new QBarSeries();
@@ -258,9 +273,11 @@ void TfrmSpeedOfService::ShowChart(const TServiceDay &day)
 
     auto *axisX = new QBarCategoryAxis();
     axisX->append(hours);
+    axisX->setTitleText(QStringLiteral("Hour"));
     axisX->setLabelsFont(PixelFont(font(), kTextPixels - 4, false));
     auto *axisY = new QValueAxis();
-    axisY->setRange(0, std::max(1.0, highest * 1.15));
+    axisY->setRange(0, std::max(1.0, highest * 1.1));
+    axisY->applyNiceNumbers();
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     axisY->setTitleText(QStringLiteral("Minutes"));
     axisY->setLabelsFont(PixelFont(font(), kTextPixels - 4, false));
