@@ -238,13 +238,15 @@ void TfrmSpeedOfService::ShowDay(const TServiceDay &day)
 
 void TfrmSpeedOfService::ShowChart(const TServiceDay &day)
 {
-    // The view owns its chart and deletes the one it held when given a new one.
+    // The view owns its chart, but only releases the one it held when given a new one.
+    QChart *previous = m_chartView->chart();
     auto *chart = new QChart();
     chart->setTitle(QStringLiteral("Median minutes per hour (dots: 90%)"));
     chart->setTitleFont(PixelFont(font(), kTextPixels, true));
     chart->legend()->setFont(PixelFont(font(), kTextPixels - 4, false));
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_chartView->setChart(chart);
+    delete previous;
     if (day.IsEmpty())
         return;
 

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTableWidget>
@@ -375,6 +376,12 @@ TEST_F(SpeedOfServiceWindow, ChartOfHourlyMediansWithThe90thMarked)
     EXPECT_DOUBLE_EQ(medians->at(0), 6.0); // minutes
     EXPECT_DOUBLE_EQ(medians->at(1), 10.0);
     EXPECT_EQ(marks->points(), (QList<QPointF> {{0, 8.0}, {1, 10.0}}));
+
+    // Showing the day again replaces the chart; the view does not delete the old one itself.
+    const QPointer<QChart> first = Window.chartHours()->chart();
+    Window.ShowDay(Window.Day());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(Window.chartHours()->chart()->series().size(), 2);
 
     ASSERT_EQ(Window.gridHours()->rowCount(), 2);
     EXPECT_EQ(Window.gridHours()->item(0, 0)->text(), "05:00");
