@@ -1,5 +1,6 @@
 #include "FMain.h"
 
+#include "kitchen/FSpeedOfService.h"
 #include "kitchen/clsSound.h"
 
 #include "identify/clsApp.h"
@@ -298,6 +299,11 @@ void TfrmMain::BuildWindow()
     m_mnuPrintLabelsAgain->setEnabled(false); // prepared view only
     connect(m_mnuPrintLabelsAgain, &QAction::triggered, this,
             [this] { Guarded(this, [&] { PrintLabelsAgain(); }); });
+    QMenu *view = m_mainMenu->addMenu(QStringLiteral("&View"));
+    QAction *speed = view->addAction(QStringLiteral("&Speed of Service"));
+    speed->setObjectName(QStringLiteral("mnuSpeedOfService"));
+    connect(speed, &QAction::triggered, this,
+            [this] { Guarded(this, [&] { mnuSpeedOfServiceClick(); }); });
     QMenu *options = m_mainMenu->addMenu(QStringLiteral("&Options"));
     QAction *galley = options->addAction(QStringLiteral("&Galley Settings"));
     galley->setObjectName(QStringLiteral("mnuSettings"));
@@ -836,6 +842,27 @@ void TfrmMain::mnuAboutClick()
               .arg(platform::ProgramVersion(), QString::fromLatin1(qVersion()),
                    QSysInfo::prettyProductName(), platform::ComputerName());
     platform::MessageBox(text, platform::mtInformation, {platform::mbOK}, QStringLiteral("About"));
+}
+
+void TfrmMain::mnuSpeedOfServiceClick()
+{
+    // Modal, like the settings windows: no poll is applied behind it.
+    DisablePolling();
+    Guarded(this, [&] {
+        const TMainSettings settings = Settings();
+        TfrmSpeedOfService window(m_con, this);
+        window.Filter.TillFilterEnabled = settings.Refresh.TillFilterEnabled;
+        window.Filter.TillFilterIDs = settings.Refresh.TillFilterIDs;
+        window.Filter.PrinterFilterEnabled = settings.Refresh.PrinterFilterEnabled;
+        window.Filter.PrinterFilterIDs = settings.Refresh.PrinterFilterIDs;
+        window.Filter.ReportGroupID = m_refresh->ReportGroupID;
+        window.DayStart = DayStartSetting();
+        window.Clock = [this] {
+            return m_dbManager->Now();
+        };
+        window.Execute();
+    });
+    EnablePolling();
 }
 
 void TfrmMain::gridOrdersClick(int col, int row)

@@ -166,6 +166,8 @@ public:
     // Reads the tills' "GY" colours again (after the suite's settings were saved).
     void ReloadTillColours();
     void mnuAboutClick();
+    // "&View | &Speed of Service": today's figures of this monitor's orders.
+    void mnuSpeedOfServiceClick();
     void gridOrdersClick(int col, int row);
     // Runs the key through both handlers as the window does; true when it was consumed.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers, bool gridFocused);

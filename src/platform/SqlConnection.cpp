@@ -394,6 +394,44 @@ void Transaction::Commit()
     m_connection.Commit();
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" with an optional ".zzz"; invalid for anything else.
+QDateTime ParseCanonicalDateTime(QStringView text)
+{
+    if (text.size() != 19 && text.size() != 23)
+        return {};
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const auto at = [&](qsizetype i, char16_t c) {
+        return text[i].unicode() == c;
+    };
+    if (!at(4, u'-') || !at(7, u'-') || !at(10, u' ') || !at(13, u':') || !at(16, u':'))
+        return {};
+    if (text.size() == 23 && !at(19, u'.'))
+        return {};
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const int msec = text.size() == 23 ? number(20, 3) : 0;
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || msec < 0)
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 QDateTime ParseDbDateTime(const QVariant &value)
 {
     if (value.isNull())
@@ -410,6 +448,10 @@ QDateTime ParseDbDateTime(const QVariant &value)
         return base.addMSecs(qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5)));
     }
     const QString text = value.toString().trimmed();
+    // The form the embedded database stores, read without the format parser, which costs
+    // tens of microseconds a value (a day's figures read thousands of them).
+    if (const QDateTime canonical = ParseCanonicalDateTime(text); canonical.isValid())
+        return canonical;
     static const char *const formats[] = {
         "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
         "yyyyMMdd HH:mm:ss.zzz",   "yyyyMMdd HH:mm:ss",   "yyyyMMdd HH:mm",   "yyyyMMdd",
