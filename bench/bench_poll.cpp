@@ -26,8 +26,9 @@
 //
 // BM_ChangeCheckSqlite: one change check of "Show new orders at once" (TChangeCheck::Read,
 // "PRAGMA data_version") on a connection of its own to the same file, while another
-// connection commits a write every 20 ms. Counters: changes seen per check, and the
-// statements each check sends (it must be one).
+// connection commits a write every 20 ms. Counters: the writes committed and the changes
+// the checks saw while the benchmark ran, and the statements each check sends (it must be
+// one).
 //
 // The grid is the one a 1280x1024 screen gives the window with the default settings: 3
 // columns, font size 12, a view of 1131x930 pixels. No sound device: the chime is left out.
@@ -486,13 +487,17 @@ void BM_ChangeCheckSqlite(benchmark::State &state)
     con.Open(data.db.ConnectionString());
     TChangeCheck check(&con);
     std::atomic<bool> stop {false};
+    std::atomic<qint64> writes {0};
     std::thread writer([&] {
         platform::SqlConnection till;
         till.Open(data.db.ConnectionString());
         while (!stop) {
-            // A commit that changes no value, so the other benchmarks see the same file.
+            // A column no poll reads, of an order of the history, set back at the end: the
+            // other benchmarks see the same orders. (A write of the same value commits
+            // nothing.)
             till.Execute(QStringLiteral(
-                "UPDATE Invoices SET CLOSEDTABLE = CLOSEDTABLE WHERE InvoiceNum = 1"));
+                "UPDATE Invoices SET CLOSEDTABLE = 1 - CLOSEDTABLE WHERE InvoiceNum = 1"));
+            ++writes;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -508,11 +513,12 @@ void BM_ChangeCheckSqlite(benchmark::State &state)
     }
     stop = true;
     writer.join();
+    data.db.Exec("UPDATE Invoices SET CLOSEDTABLE = 0 WHERE InvoiceNum = 1");
     const double perCheck = double(con.StatementCount() - statements) / double(state.iterations());
     if (perCheck != 1.0)
         state.SkipWithError("a change check must send exactly one statement");
-    state.counters["changes_seen"]
-        = benchmark::Counter(double(changes), benchmark::Counter::kAvgIterations);
+    state.counters["changes_seen"] = double(changes);
+    state.counters["writes"] = double(writes);
     state.counters["statements"] = perCheck;
 }
 BENCHMARK(BM_ChangeCheckSqlite)->Unit(benchmark::kMicrosecond);
