@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Order to screen: the time from a till's commit to the order drawn on the monitor, with
 # "Show new orders at once" on and off (the poll every 5 seconds), and the monitor's CPU
-# while nothing happens with the option on. The real monitor in a real X window (Xvfb,
-# 1280x1024) on a fresh demo database. Builds nothing.
+# while nothing happens, with the option on and off. The real monitor in a real X window
+# (Xvfb, 1280x1024) on a fresh demo database. Builds nothing.
 #
 # Usage: bench/latency.sh BIN_DIR [ORDERS]     (ORDERS default 50)
 #   BIN_DIR holds vela-kitchen, vela-demo and vela-reg (e.g. build/bin).
@@ -10,11 +10,11 @@
 #   LATENCY_MODES (default "on off"): which runs to make.
 #
 # Each order is written the way a till writes one (an invoice and its line item in one
-# transaction, here by the sqlite3 shell); the commit time is taken when the shell has
-# ended, so it is a little late, never early. The monitor runs with VELA_TRACE_ORDERS set
+# transaction, here by the sqlite3 shell); the time counts from just before the shell
+# starts, so the figures include the shell's start and the write (a few milliseconds). The monitor runs with VELA_TRACE_ORDERS set
 # and writes "order N drawn at T" after the first paint of its grid that shows order N.
-# Orders are written one at a time, 0.5 to 1.5 s after the previous one was drawn, so
-# they land at every point of the poll's cycle. Prints the median and the 95th percentile
+# Orders are written one at a time, 0 to 5 s (uniform) after the previous one was drawn,
+# so they land at every point of the poll's cycle. Prints the median and the 95th percentile
 # (nearest rank) of each run, and the idle CPU as a share of one core (utime + stime from
 # /proc/<pid>/stat).
 set -euo pipefail
@@ -40,7 +40,7 @@ sqlite3 "$db" "UPDATE SysData SET Value = '' WHERE Item = 'PLABEL DEV'"
 "$bin/vela-reg" set "$galley" PollInterval 5 >/dev/null
 
 # One run inside the X server: writes one line per order, "N latency_ms", to $results,
-# then (option on) "idle PERCENT".
+# then "idle PERCENT".
 cat >"$work/run-one.sh" <<'RUN'
 #!/usr/bin/env bash
 set -euo pipefail
@@ -50,8 +50,9 @@ VELA_TRACE_ORDERS=1 ./vela-kitchen >/dev/null 2>"$log" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-write_order() { # prints "invoice_number commit_ms"
-  local n
+write_order() { # prints "invoice_number start_ms"
+  local n started
+  started=$(date +%s%3N)
   n=$(sqlite3 "$db" <<'SQL'
 .timeout 5000
 BEGIN IMMEDIATE;
@@ -66,7 +67,7 @@ SELECT MAX(InvoiceNum) FROM Invoices;
 COMMIT;
 SQL
 )
-  echo "$n $(date +%s%3N)"
+  echo "$n $started"
 }
 
 wait_drawn() { # N TIMEOUT_S: prints the drawn time in ms
@@ -86,19 +87,17 @@ wait_drawn() { # N TIMEOUT_S: prints the drawn time in ms
 read -r n _ < <(write_order)
 wait_drawn "$n" 60 >/dev/null
 for i in $(seq 1 "$orders"); do
-  sleep "$(awk -v r="$RANDOM" 'BEGIN {printf "%.3f", 0.5 + r / 32767}')"
+  sleep "$(awk -v r="$RANDOM" 'BEGIN {printf "%.3f", 5 * r / 32767}')"
   read -r n committed < <(write_order)
   drawn=$(wait_drawn "$n" 30)
   echo "$n $((drawn - committed))" >>"$results"
 done
-if [ "$mode" = on ]; then
-  sleep 2
-  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-  before=$(ticks)
-  sleep "$idle"
-  after=$(ticks)
-  echo "idle $(echo "($after - $before) * 100 / $(getconf CLK_TCK) / $idle" | bc -l)" >>"$results"
-fi
+sleep 2
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+before=$(ticks)
+sleep "$idle"
+after=$(ticks)
+echo "idle $(echo "($after - $before) * 100 / $(getconf CLK_TCK) / $idle" | bc -l)" >>"$results"
 RUN
 chmod +x "$work/run-one.sh"
 
@@ -125,6 +124,6 @@ for mode in $modes; do
   printf 'option %-3s (poll every 5 s): %d orders, commit to drawn median %s ms, 95th percentile %s ms, max %s ms\n' \
     "$mode" "$(grep -vc '^idle' "$results")" "$median" "$p95" "$max"
   if grep -q '^idle' "$results"; then
-    printf 'option on, idle for %d s: %.2f %% of one core\n' "$idle" "$(sed -n 's/^idle //p' "$results")"
+    printf 'option %s, idle for %d s: %.2f %% of one core\n' "$mode" "$idle" "$(sed -n 's/^idle //p' "$results")"
   fi
 done

@@ -510,15 +510,13 @@ void TfrmMain::DatabaseChanged()
     m_changeWaiting = true;
     if (!m_pollingEnabled)
         return; // polling resumes with this poll (EnablePolling)
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 since = now - m_lastExtraPoll;
-    if (m_lastExtraPoll != 0 && since >= 0 && since < 1000) {
+    const qint64 since = m_sinceExtraPoll.isValid() ? m_sinceExtraPoll.elapsed() : 1000;
+    if (since < 1000) {
         if (!m_tmrChangedPoll->isActive())
             m_tmrChangedPoll->start(int(1000 - since));
         return;
     }
-    m_changeWaiting = false;
-    m_lastExtraPoll = now;
+    m_sinceExtraPoll.start();
     RequestPoll(false, true);
 }
 

@@ -17,6 +17,7 @@
 #include "kitchen/clsOrderRefresh.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -244,6 +245,6 @@ private:
     int m_pollsApplied = 0;
     bool m_extraPending = false; // the poll under way is an extra one
     bool m_changeWaiting = false; // a change seen that no poll has answered yet
-    qint64 m_lastExtraPoll = 0; // monotonic ms of the last extra poll's start; 0 = none
+    QElapsedTimer m_sinceExtraPoll; // from the last extra poll's start; invalid before one
     QDateTime m_problemSince; // first failure of the current outage; invalid when none
 };
