@@ -24,6 +24,12 @@
 // header re-evaluated against the clock, the changed ones written and repainted. /0: a
 // second later (most headers unchanged), /1: a minute later (every header changes).
 //
+// BM_ChangeCheckSqlite: one change check of "Show new orders at once" (TChangeCheck::Read,
+// "PRAGMA data_version") on a connection of its own to the same file, while another
+// connection commits a write every 20 ms. Counters: the writes committed and the changes
+// the checks saw while the benchmark ran, and the statements each check sends (it must be
+// one).
+//
 // The grid is the one a 1280x1024 screen gives the window with the default settings: 3
 // columns, font size 12, a view of 1131x930 pixels. No sound device: the chime is left out.
 #include "BenchOrdersFile.h"
@@ -31,6 +37,7 @@
 
 #include "kitchen/FMain.h"
 #include "kitchen/clsOrderManager.h"
+#include "kitchen/clsOrderPoll.h"
 #include "kitchen/clsOrderRefresh.h"
 
 #include "framework/clsGenericDB.h"
@@ -50,8 +57,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -469,5 +479,48 @@ void BM_AgeTick600(benchmark::State &state)
     Database().SetOverrung(0);
 }
 BENCHMARK(BM_AgeTick600)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangeCheckSqlite(benchmark::State &state)
+{
+    PollDatabase &data = Database();
+    platform::SqlConnection con;
+    con.Open(data.db.ConnectionString());
+    TChangeCheck check(&con);
+    std::atomic<bool> stop {false};
+    std::atomic<qint64> writes {0};
+    std::thread writer([&] {
+        platform::SqlConnection till;
+        till.Open(data.db.ConnectionString());
+        while (!stop) {
+            // A column no poll reads, of an order of the history, set back at the end: the
+            // other benchmarks see the same orders. (A write of the same value commits
+            // nothing.)
+            till.Execute(QStringLiteral(
+                "UPDATE Invoices SET CLOSEDTABLE = 1 - CLOSEDTABLE WHERE InvoiceNum = 1"));
+            ++writes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    TChangeMark last = check.Read();
+    qint64 changes = 0;
+    const qint64 statements = con.StatementCount();
+    for (auto _ : state) {
+        const TChangeMark mark = check.Read();
+        if (!(mark == last)) {
+            ++changes;
+            last = mark;
+        }
+    }
+    stop = true;
+    writer.join();
+    data.db.Exec("UPDATE Invoices SET CLOSEDTABLE = 0 WHERE InvoiceNum = 1");
+    const double perCheck = double(con.StatementCount() - statements) / double(state.iterations());
+    if (perCheck != 1.0)
+        state.SkipWithError("a change check must send exactly one statement");
+    state.counters["changes_seen"] = double(changes);
+    state.counters["writes"] = double(writes);
+    state.counters["statements"] = perCheck;
+}
+BENCHMARK(BM_ChangeCheckSqlite)->Unit(benchmark::kMicrosecond);
 
 } // namespace

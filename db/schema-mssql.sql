@@ -28,6 +28,9 @@ IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Invoices_Date' AND obj
 CREATE INDEX IX_Invoices_Date ON dbo.Invoices([Date]);
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Invoices_ShiftNum' AND object_id = OBJECT_ID('dbo.Invoices'))
 CREATE INDEX IX_Invoices_ShiftNum ON dbo.Invoices(ShiftNum);
+-- The monitor's change check reads the newest cooked time: the last entry of this index.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'IX_Invoices_TimeStampCooked' AND object_id = OBJECT_ID('dbo.Invoices'))
+CREATE INDEX IX_Invoices_TimeStampCooked ON dbo.Invoices(TimeStampCooked);
 
 IF OBJECT_ID('dbo.LineItem','U') IS NULL
 CREATE TABLE dbo.LineItem (

@@ -32,6 +32,9 @@ CREATE TABLE IF NOT EXISTS Invoices (
 );
 CREATE INDEX IF NOT EXISTS IX_Invoices_Date ON Invoices([Date]);
 CREATE INDEX IF NOT EXISTS IX_Invoices_ShiftNum ON Invoices(ShiftNum);
+-- The change check on a server reads the newest cooked time from this index; kept here too,
+-- so both schemas hold the same indexes.
+CREATE INDEX IF NOT EXISTS IX_Invoices_TimeStampCooked ON Invoices(TimeStampCooked);
 
 CREATE TABLE IF NOT EXISTS LineItem (
     LineItemID INTEGER PRIMARY KEY AUTOINCREMENT,

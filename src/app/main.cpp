@@ -8,6 +8,11 @@
 // writes one line to stderr, "first orders on screen after N ms", once the order grid has
 // painted with orders placed on it; N counts from the start of the process (its start time
 // in /proc, in steps of 10 ms).
+//
+// For measuring order-to-screen latency (bench/latency.sh): with VELA_TRACE_ORDERS set, the
+// monitor writes "order N drawn at T" to stderr once for each order, after the first paint
+// of the order grid that shows it; T is the wall clock in milliseconds since 1970. Off
+// unless set: nothing watches the paints then.
 #include "modKitchenWindows.h"
 #include "modStartup.h"
 
@@ -17,13 +22,16 @@
 #include "platform/DialogSeam.h"
 #include "platform/StringGridView.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,6 +103,47 @@ private:
     TfrmMain *m_window;
 };
 
+// Watches the order grid's paints and names each order once, after the first paint that
+// shows it.
+class OrderTrace : public QObject
+{
+public:
+    explicit OrderTrace(TfrmMain *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        m_window->gridOrders()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        const TDisplayList &shown = m_window->OrderManager().Displayed();
+        std::vector<int> fresh;
+        for (int i = 0; i < shown.Count(); ++i) {
+            const int number = shown.ItemAt(i)->InvoiceNum();
+            if (m_told.insert(number).second)
+                fresh.push_back(number);
+        }
+        if (fresh.empty())
+            return false;
+        // Once this paint has been handled.
+        QTimer::singleShot(0, this, [fresh] {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            for (const int number : fresh)
+                fprintf(stderr, "order %d drawn at %lld\n", number, now);
+            fflush(stderr);
+        });
+        return false;
+    }
+
+private:
+    TfrmMain *m_window;
+    std::set<int> m_told;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,6 +170,8 @@ int main(int argc, char **argv)
             std::unique_ptr<TKitchenWindows> windows = CreateKitchenWindows(started.TillID);
             if (qEnvironmentVariableIsSet("VELA_TRACE_STARTUP"))
                 new StartupTrace(windows->frmMain.get()); // owned by the window
+            if (qEnvironmentVariableIsSet("VELA_TRACE_ORDERS"))
+                new OrderTrace(windows->frmMain.get()); // owned by the window
             windows->frmMain->showMaximized();
             ScheduleScreenshot(windows->frmMain.get());
             exitCode = app.exec();

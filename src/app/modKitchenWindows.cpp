@@ -79,6 +79,7 @@ TMainSettings MainSettingsOf(const TfrmGYSettings &gy)
     m.UseEmployeeColours = s.UseEmpColours;
     m.AutoPrintLabels = s.PrintLabels;
     m.ProblemBanner = s.ProblemBanner;
+    m.InstantOrders = s.InstantOrders;
     m.ReportGroupID = gy.ReportGroupLimit();
     return m;
 }

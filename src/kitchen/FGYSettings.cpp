@@ -247,6 +247,9 @@ void TfrmGYSettings::BuildWindow()
         chkProblemBanner = CheckBox(tabDisplay, "chkProblemBanner",
                                     QStringLiteral("Show database problems in a banner"));
         page->addWidget(chkProblemBanner);
+        chkInstantOrders
+            = CheckBox(tabDisplay, "chkInstantOrders", QStringLiteral("Show new orders at once"));
+        page->addWidget(chkInstantOrders);
         auto *group = new QHBoxLayout;
         chkReportGroup = CheckBox(tabDisplay, "chkReportGroup",
                                   QStringLiteral("Only display items for report group"));
@@ -385,6 +388,7 @@ TGalleySettings TfrmGYSettings::Settings() const
     s.DisplayInvoiceNo = radInvoiceNo->isChecked();
     s.AutoExpand = chkAutoExpand->isChecked();
     s.ProblemBanner = chkProblemBanner->isChecked();
+    s.InstantOrders = chkInstantOrders->isChecked();
     s.LimitToReportGroup = chkReportGroup->isChecked();
     const int index = cboReportGroup->currentIndex();
     s.ReportGroup = index >= 0 && index < m_reportGroups.Count()
@@ -433,6 +437,7 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
     (s.DisplayInvoiceNo ? radInvoiceNo : radOrderNo)->setChecked(true);
     chkAutoExpand->setChecked(s.AutoExpand);
     chkProblemBanner->setChecked(s.ProblemBanner);
+    chkInstantOrders->setChecked(s.InstantOrders);
     chkReportGroup->setChecked(s.LimitToReportGroup);
     cboReportGroup->setCurrentIndex(m_reportGroups.IndexForStored(s.ReportGroup));
     colSelect->SetSelected(s.SelectColour);

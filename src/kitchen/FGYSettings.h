@@ -133,6 +133,7 @@ public:
     QRadioButton *radInvoiceNo = nullptr;
     QCheckBox *chkAutoExpand = nullptr;
     QCheckBox *chkProblemBanner = nullptr;
+    QCheckBox *chkInstantOrders = nullptr;
     QCheckBox *chkReportGroup = nullptr;
     QComboBox *cboReportGroup = nullptr;
     QGroupBox *grpColours = nullptr;

@@ -286,6 +286,13 @@ void TfrmMain::BuildWindow()
         m_statusPanels[i]->setFixedWidth(i == 0 ? 500 : 150);
         bar->addWidget(m_statusPanels[i]);
     }
+    // The time of the last poll that succeeded, beside the two panels: panel 0 keeps the
+    // selected order and the label printer's notes.
+    m_panelUpdated = new QLabel(bar);
+    m_panelUpdated->setObjectName(QStringLiteral("panelUpdated"));
+    m_panelUpdated->setFixedWidth(150);
+    m_panelUpdated->hide();
+    bar->addWidget(m_panelUpdated);
     setStatusBar(bar);
 
     m_mainMenu = menuBar();
@@ -327,6 +334,12 @@ void TfrmMain::BuildWindow()
     m_timerSwitchView->setInterval(1000);
     connect(m_timerSwitchView, &QTimer::timeout, this, [this] { timerSwitchViewTimer(); });
     m_timerSwitchView->start();
+    m_tmrChangedPoll = new QTimer(this);
+    m_tmrChangedPoll->setSingleShot(true);
+    connect(m_tmrChangedPoll, &QTimer::timeout, this, [this] {
+        if (m_changeWaiting)
+            Guarded(this, [&] { DatabaseChanged(); });
+    });
 
     qApp->installEventFilter(this);
 }
@@ -448,6 +461,7 @@ void TfrmMain::ApplySettings()
     m_orderManager->SetUseEmployeeColours(settings.UseEmployeeColours);
     m_orderManager->SetDisplayInvoiceNum(settings.InvoiceNumber);
     m_timerDisplayOrders->setInterval(qMax(1, settings.PollSeconds) * 1000);
+    ApplyWatch();
 
     // The view's size now: a hidden menu or a new screen size changes it.
     centralWidget()->layout()->activate();
@@ -473,6 +487,44 @@ void TfrmMain::EnablePolling()
 {
     m_pollingEnabled = true;
     m_timerDisplayOrders->start();
+    if (m_changeWaiting)
+        DatabaseChanged(); // a change seen while polling was off
+}
+
+void TfrmMain::ApplyWatch()
+{
+    const bool instant = Settings().InstantOrders;
+    if (!instant) {
+        m_changeWaiting = false;
+        m_tmrChangedPoll->stop();
+        m_panelUpdated->clear();
+        m_panelUpdated->hide();
+    } else {
+        m_panelUpdated->show();
+    }
+    if (m_worker)
+        m_worker->Watch(instant ? (ChangeCheckMs > 0 ? ChangeCheckMs : -1) : 0);
+}
+
+void TfrmMain::DatabaseChanged()
+{
+    if (!Settings().InstantOrders)
+        return;
+    // A poll under way answers it: it started reading after the check that saw the change
+    // (the worker does one thing at a time).
+    if (m_pollPending)
+        return;
+    m_changeWaiting = true;
+    if (!m_pollingEnabled)
+        return; // polling resumes with this poll (EnablePolling)
+    const qint64 since = m_sinceExtraPoll.isValid() ? m_sinceExtraPoll.elapsed() : 1000;
+    if (since < 1000) {
+        if (!m_tmrChangedPoll->isActive())
+            m_tmrChangedPoll->start(int(1000 - since));
+        return;
+    }
+    m_sinceExtraPoll.start();
+    RequestPoll(false, true);
 }
 
 void TfrmMain::ToggleView()
@@ -539,7 +591,7 @@ void TfrmMain::timerDisplayOrdersTimer()
     Guarded(this, [&] { RequestPoll(false); });
 }
 
-void TfrmMain::RequestPoll(bool reset)
+void TfrmMain::RequestPoll(bool reset, bool extra)
 {
     if (m_pollPending) {
         // Polls never overlap: the one under way answers first; F5 follows it.
@@ -556,10 +608,18 @@ void TfrmMain::RequestPoll(bool reset)
         }
         m_worker = std::make_unique<TPollWorker>(
             std::move(open),
-            [this](std::shared_ptr<const TPollResult> result) { PollFinished(result); });
+            [this](std::shared_ptr<const TPollResult> result) { PollFinished(result); },
+            [this] { Guarded(this, [&] { DatabaseChanged(); }); }, ReadChangeMark);
+        ApplyWatch();
     }
-    // The poll timer waits for the answer: the interval runs from the end of a poll.
-    m_timerDisplayOrders->stop();
+    // The poll timer waits for the answer: the interval runs from the end of a poll. An
+    // extra poll leaves it as it runs.
+    if (!extra)
+        m_timerDisplayOrders->stop();
+    m_extraPending = extra;
+    // This poll reads after every change seen so far.
+    m_changeWaiting = false;
+    m_tmrChangedPoll->stop();
     m_pollPending = true;
     TPollRequest request = m_refresh->MakeRequest(reset, Settings().Refresh);
     request.Reopen = std::exchange(m_reopenPoll, false);
@@ -570,10 +630,16 @@ void TfrmMain::PollFinished(const std::shared_ptr<const TPollResult> &result)
 {
     m_pollPending = false;
     ++m_pollsApplied;
+    const bool extra = std::exchange(m_extraPending, false);
     const bool reset = result->Request.Reset;
     Guarded(this, [&] {
-        if (m_refresh->Apply(*result, Settings().Refresh))
+        if (m_refresh->Apply(*result, Settings().Refresh)) {
             HideBanner();
+            if (Settings().InstantOrders)
+                m_panelUpdated->setText(
+                    QStringLiteral("Updated ")
+                    + m_orderManager->Now().toString(QStringLiteral("HH:mm:ss")));
+        }
         if (reset && !result->ConnectionFailed) {
             m_orderManager->DisplayFrom(-1);
             m_printerLinks->LoadAllWithCodes();
@@ -584,10 +650,11 @@ void TfrmMain::PollFinished(const std::shared_ptr<const TPollResult> &result)
         Guarded(this, [&] { RequestPoll(true); });
         return;
     }
-    // A full refresh switches polling on whatever the view; a poll follows the view.
+    // A full refresh switches polling on whatever the view; a poll follows the view. After
+    // an extra poll the regular one keeps its time.
     if (reset)
         EnablePolling();
-    else if (m_pollingEnabled)
+    else if (m_pollingEnabled && !(extra && m_timerDisplayOrders->isActive()))
         m_timerDisplayOrders->start();
 }
 
@@ -954,4 +1021,9 @@ QString TfrmMain::SwitchViewText() const
 QString TfrmMain::StatusPanelText(int panel) const
 {
     return m_statusPanels[panel]->text();
+}
+
+QString TfrmMain::UpdatedText() const
+{
+    return m_panelUpdated->text();
 }

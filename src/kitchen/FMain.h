@@ -17,6 +17,7 @@
 #include "kitchen/clsOrderRefresh.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -83,6 +84,10 @@ struct TMainSettings
     bool UseEmployeeColours = false;
     bool AutoPrintLabels = false;
     bool ProblemBanner = false; // poll failures in a red band instead of message boxes
+    // Between polls the poll's thread asks whether the database changed, and a poll runs at
+    // once when it has (at most one such poll a second); the status bar shows the time of
+    // the last poll that succeeded.
+    bool InstantOrders = false;
     int ReportGroupID = 0; // 0 = no limit (already 0 when the option is off)
 };
 
@@ -114,6 +119,12 @@ public:
     // The suite's settings window ("&Vela Settings"); not owned, must outlive the window.
     // Unset: the menu item says the settings cannot be opened here.
     TfrmSettings *SettingsWindow = nullptr;
+    // With InstantOrders: reads the change mark on the poll's connection (its thread); throws
+    // when it cannot. Unset: TChangeCheck. Set before the first poll.
+    TPollWorker::MarkReader ReadChangeMark;
+    // With InstantOrders: milliseconds between two change checks; 0 = the connection's own
+    // (TChangeCheck::IntervalMs).
+    int ChangeCheckMs = 0;
 
     TOrderManager &OrderManager() { return *m_orderManager; }
     TDbManager &DbManager() { return *m_dbManager; }
@@ -125,6 +136,8 @@ public:
     QString StatusText() const; // panelStatus' caption
     QString SwitchViewText() const; // the clock or the count-down
     QString StatusPanelText(int panel) const;
+    // "Updated 21:04:05" after each poll that succeeded, with InstantOrders; else empty.
+    QString UpdatedText() const;
     int ViewCountdown() const { return m_viewCountdown; }
     int ReportGroupID() const { return m_refresh->ReportGroupID; }
     QList<QPushButton *> Buttons() const { return m_buttons; }
@@ -183,8 +196,14 @@ private:
     void BuildWindow();
     void RunAction(TKeyAction action);
     TMainSettings Settings() const;
-    // Posts a poll (reset: F5's full refresh) to the worker; one at a time.
-    void RequestPoll(bool reset);
+    // Posts a poll (reset: F5's full refresh) to the worker; one at a time. An extra poll
+    // (the database changed) leaves the poll timer running: the regular polls keep their
+    // interval.
+    void RequestPoll(bool reset, bool extra = false);
+    // The poll's thread saw the database change: a poll now, or when polling resumes, or a
+    // second after the last extra one.
+    void DatabaseChanged();
+    void ApplyWatch();
     void PollFinished(const std::shared_ptr<const TPollResult> &result);
     bool ShowProblem(TPollProblem problem, const QString &text);
     void HideBanner();
@@ -215,10 +234,12 @@ private:
     TZxControlsPanel *m_pnlButtons = nullptr;
     QList<QPushButton *> m_buttons;
     QLabel *m_statusPanels[2] = {nullptr, nullptr};
+    QLabel *m_panelUpdated = nullptr;
     QMenuBar *m_mainMenu = nullptr;
     QTimer *m_tmrFlashMessage = nullptr;
     QTimer *m_timerDisplayOrders = nullptr;
     QTimer *m_timerSwitchView = nullptr;
+    QTimer *m_tmrChangedPoll = nullptr; // the extra poll held back to one a second
     QAction *m_mnuPrintLabelsAgain = nullptr;
 
     int m_viewCountdown = 0;
@@ -230,5 +251,8 @@ private:
     bool m_reopenPoll = false;
     bool m_resetQueued = false; // F5 during a poll: a full refresh follows it
     int m_pollsApplied = 0;
+    bool m_extraPending = false; // the poll under way is an extra one
+    bool m_changeWaiting = false; // a change seen that no poll has answered yet
+    QElapsedTimer m_sinceExtraPoll; // from the last extra poll's start; invalid before one
     QDateTime m_problemSince; // first failure of the current outage; invalid when none
 };

@@ -24,6 +24,7 @@ const QString kEnableSizes = QStringLiteral("EnableSizes");
 const QString kDisplayInvoiceNo = QStringLiteral("DisplayInvoiceNo");
 const QString kAutoExpand = QStringLiteral("AutoExpand");
 const QString kProblemBanner = QStringLiteral("ProblemBanner");
+const QString kInstantOrders = QStringLiteral("InstantOrders");
 const QString kLimitToReportGroup = QStringLiteral("LimitToReportGroup");
 const QString kReportGroup = QStringLiteral("ReportGroup");
 const QString kSelectColour = QStringLiteral("SelectColour");
@@ -126,6 +127,7 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
     DisplayInvoiceNo = appInfo.ReadBool(kDisplayInvoiceNo);
     AutoExpand = appInfo.ReadBool(kAutoExpand);
     ProblemBanner = appInfo.ReadBool(kProblemBanner);
+    InstantOrders = appInfo.ReadBool(kInstantOrders);
     LimitToReportGroup = appInfo.ReadBool(kLimitToReportGroup);
     ReportGroup = ReadNumber(appInfo, kReportGroup, -1, std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max());
@@ -163,6 +165,7 @@ bool TGalleySettings::Save(TmoxAppInfo &appInfo) const
     flag(kDisplayInvoiceNo, DisplayInvoiceNo);
     flag(kAutoExpand, AutoExpand);
     flag(kProblemBanner, ProblemBanner);
+    flag(kInstantOrders, InstantOrders);
     flag(kLimitToReportGroup, LimitToReportGroup);
     if (ReportGroup >= 0)
         number(kReportGroup, ReportGroup);

@@ -60,6 +60,9 @@ struct TGalleySettings
     // Beyond the original: database problems of a poll in a red band across the window,
     // which clears itself, instead of message boxes.
     bool ProblemBanner = false;
+    // Beyond the original: new orders shown as soon as the database changes, not at the
+    // next poll ("Show new orders at once").
+    bool InstantOrders = false;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy

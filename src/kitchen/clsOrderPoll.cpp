@@ -10,11 +10,13 @@
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -62,6 +64,44 @@ template<typename F> void ReadValue(QStringList &unreadable, F &&read)
 
 } // namespace
 
+// ---- TChangeCheck ----
+
+TChangeCheck::TChangeCheck(platform::SqlConnection *connection)
+    : m_connection(connection)
+    , m_query(std::make_unique<platform::SqlQuery>(connection))
+{ }
+
+TChangeCheck::~TChangeCheck() = default;
+
+int TChangeCheck::IntervalMs(const platform::SqlConnection &connection)
+{
+    return connection.Dialect() == platform::SqlDialect::Sqlite ? kSqliteIntervalMs
+                                                                : kServerIntervalMs;
+}
+
+TChangeMark TChangeCheck::Read()
+{
+    const bool sqlite = m_connection->Dialect() == platform::SqlDialect::Sqlite;
+    // Each maximum on its own, so the server reads the last entry of one index for each.
+    static const QString sqliteText = QStringLiteral("PRAGMA data_version");
+    static const QString serverText
+        = QStringLiteral("SELECT (SELECT MAX(InvoiceNum) FROM Invoices) AS LastInvoice, "
+                         "(SELECT MAX(TimeStampCooked) FROM Invoices) AS LastCooked");
+    const QString &text = sqlite ? sqliteText : serverText;
+    if (m_query->SQL().size() != 1 || m_query->SQL().first() != text)
+        m_query->SetSQL(text);
+    m_query->Open();
+    TChangeMark mark;
+    if (!m_query->Eof()) {
+        const platform::SqlField first = m_query->Field(0);
+        mark.Version = first.IsNull() ? 0 : first.AsLargeInt();
+        if (!sqlite)
+            mark.Stamp = m_query->Field(1).AsString();
+    }
+    m_query->Close();
+    return mark;
+}
+
 // ---- TOrderPoller ----
 
 TOrderPoller::TOrderPoller(TDbManager &db, TTillColours &makers)
@@ -83,6 +123,8 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
             return result;
         }
     }
+    if (BeforeRead)
+        BeforeRead();
 
     QStringList errors;
     {
@@ -200,6 +242,7 @@ struct TPollWorker::Shared
     QWaitCondition Wake;
     std::deque<TPollRequest> Queue;
     bool Stop = false;
+    int WatchMs = 0; // 0: no checks; negative: the connection's interval
 };
 
 namespace {
@@ -220,10 +263,13 @@ private:
 
 } // namespace
 
-TPollWorker::TPollWorker(Opener open, Receiver onResult, QObject *parent)
+TPollWorker::TPollWorker(Opener open, Receiver onResult, std::function<void()> onChange,
+                         MarkReader readMark, QObject *parent)
     : QObject(parent)
     , m_open(std::move(open))
     , m_onResult(std::move(onResult))
+    , m_onChange(std::move(onChange))
+    , m_readMark(std::move(readMark))
     , m_shared(std::make_shared<Shared>())
 {
     m_thread = std::make_unique<PollThread>([this] { Run(); });
@@ -249,6 +295,15 @@ void TPollWorker::Post(const TPollRequest &request)
     m_shared->Wake.wakeAll();
 }
 
+void TPollWorker::Watch(int intervalMs)
+{
+    QMutexLocker lock(&m_shared->Mutex);
+    if (m_shared->WatchMs == intervalMs)
+        return;
+    m_shared->WatchMs = intervalMs;
+    m_shared->Wake.wakeAll();
+}
+
 void TPollWorker::Run()
 {
     // Everything that touches the worker's connection lives and dies on this thread.
@@ -265,16 +320,87 @@ void TPollWorker::Run()
         if (!connection.Connected())
             throw std::runtime_error("The database connection is closed.");
     };
-    for (;;) {
-        TPollRequest request;
+
+    // The change check, on this thread's connection.
+    TChangeCheck check(&connection);
+    MarkReader readMark = m_readMark;
+    if (!readMark)
+        readMark = [&check](platform::SqlConnection &) {
+            return check.Read();
+        };
+    std::optional<TChangeMark> pollMark; // read at the start of the last poll
+    std::optional<TChangeMark> toldMark; // the last mark OnChange was called for
+    poller.BeforeRead = [&] {
+        toldMark.reset();
+        pollMark.reset();
+        bool watching = false;
         {
             QMutexLocker lock(&m_shared->Mutex);
-            while (m_shared->Queue.empty() && !m_shared->Stop)
-                m_shared->Wake.wait(&m_shared->Mutex);
-            if (m_shared->Stop)
-                break;
-            request = std::move(m_shared->Queue.front());
-            m_shared->Queue.pop_front();
+            watching = m_shared->WatchMs != 0 && m_onChange;
+        }
+        if (!watching)
+            return;
+        try {
+            pollMark = readMark(connection);
+        } catch (const std::exception &) {
+            // The poll reads on and reports what fails; the next check takes a new mark.
+        }
+    };
+    const auto checkForChange = [&] {
+        TChangeMark mark;
+        try {
+            if (!connection.Connected())
+                return; // the next poll reopens it, and says so when it cannot
+            mark = readMark(connection);
+        } catch (const std::exception &) {
+            return; // quietly: the polls report the database's problems, once each
+        }
+        if (!pollMark) {
+            pollMark = mark; // no mark from a poll: changes count from here
+            return;
+        }
+        if (mark == *pollMark || (toldMark && mark == *toldMark))
+            return;
+        toldMark = mark;
+        QMetaObject::invokeMethod(
+            this, [this] { m_onChange(); }, Qt::QueuedConnection);
+    };
+
+    QDeadlineTimer nextCheck(0);
+    for (;;) {
+        TPollRequest request;
+        bool polled = false;
+        {
+            QMutexLocker lock(&m_shared->Mutex);
+            for (;;) {
+                if (m_shared->Stop)
+                    return;
+                if (!m_shared->Queue.empty()) {
+                    request = std::move(m_shared->Queue.front());
+                    m_shared->Queue.pop_front();
+                    polled = true;
+                    break;
+                }
+                const bool watching = m_shared->WatchMs != 0 && m_onChange;
+                if (watching && nextCheck.hasExpired())
+                    break;
+                if (watching)
+                    m_shared->Wake.wait(&m_shared->Mutex, nextCheck);
+                else
+                    m_shared->Wake.wait(&m_shared->Mutex);
+            }
+        }
+        if (!polled) {
+            int interval = 0;
+            {
+                QMutexLocker lock(&m_shared->Mutex);
+                interval = m_shared->WatchMs;
+            }
+            if (interval < 0)
+                interval = TChangeCheck::IntervalMs(connection);
+            nextCheck.setRemainingTime(interval);
+            checkForChange();
+            continue;
         }
         now = request.Now;
         if (request.Reopen)

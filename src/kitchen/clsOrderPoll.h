@@ -25,7 +25,8 @@ class TDbManager;
 class TTillColours;
 namespace platform {
 class SqlConnection;
-}
+class SqlQuery;
+} // namespace platform
 
 struct TPollRequest
 {
@@ -80,6 +81,41 @@ struct TPollResult
     bool Failed() const { return ConnectionFailed || FetchFailed || OverrungFailed || MakerFailed; }
 };
 
+// What tells one state of the orders in the database from the next. Two marks read on the
+// same connection differ when something was committed in between; marks of different
+// connections are not comparable.
+struct TChangeMark
+{
+    qint64 Version = 0; // SQLite: the connection's data version; SQL Server: highest invoice
+    QString Stamp; // SQL Server: the newest cooked time, as text; empty on SQLite
+    bool operator==(const TChangeMark &) const = default;
+};
+
+// The one cheap statement that tells whether the database changed, on a connection (not
+// owned). SQLite: "PRAGMA data_version", which changes when another connection commits and
+// reads no table. SQL Server: the highest invoice number and the newest cooked time, each
+// the end of an index (the key, IX_Invoices_TimeStampCooked). Read throws DbError.
+class TChangeCheck
+{
+public:
+    explicit TChangeCheck(platform::SqlConnection *connection);
+    ~TChangeCheck();
+    TChangeCheck(const TChangeCheck &) = delete;
+    TChangeCheck &operator=(const TChangeCheck &) = delete;
+
+    TChangeMark Read();
+
+    // How often the check runs: SQLite's costs nothing on the server; SQL Server's is a
+    // round trip to a shared server.
+    static constexpr int kSqliteIntervalMs = 250;
+    static constexpr int kServerIntervalMs = 1000;
+    static int IntervalMs(const platform::SqlConnection &connection);
+
+private:
+    platform::SqlConnection *m_connection;
+    std::unique_ptr<platform::SqlQuery> m_query;
+};
+
 // Reads one poll through a TDbManager and a TTillColours on the calling thread (the
 // connection's thread). Neither is owned. While Poll runs, their failures are collected
 // instead of shown.
@@ -91,6 +127,9 @@ public:
     // Reopens the connection when it is closed; throws when that fails. Unset: the
     // connection is taken as it is.
     std::function<void()> EnsureConnected;
+
+    // Runs once the connection is open, before anything is read. Unset: nothing.
+    std::function<void()> BeforeRead;
 
     TPollResult Poll(const TPollRequest &request);
 
@@ -105,23 +144,40 @@ private:
 // was lost), one request at a time in the order posted. Results are handed to OnResult on
 // the thread that created the worker, through its event loop. Destroying the worker waits
 // for the request being read and drops the ones not started.
+//
+// While watching, the worker reads a change mark between requests, every interval, and
+// calls OnChange (on the creating thread) when the mark differs from the one read at the
+// start of the last poll; once per new mark. The mark is read after the poll's connection
+// is open and before its orders are read, so a commit that lands while a poll runs is
+// seen by the next check, and the poll that follows fetches it (the fetch's mark keeps it
+// from being fetched twice). A check that fails is dropped without a word: the polls
+// report the database's problems.
 class TPollWorker : public QObject
 {
     Q_OBJECT
 public:
     using Opener = std::function<void(platform::SqlConnection &)>;
     using Receiver = std::function<void(std::shared_ptr<const TPollResult>)>;
+    // Reads the change mark on the worker's connection; throws when it cannot.
+    using MarkReader = std::function<TChangeMark(platform::SqlConnection &)>;
 
-    TPollWorker(Opener open, Receiver onResult, QObject *parent = nullptr);
+    // onChange may be unset (nothing is watched then). readMark unset: TChangeCheck.
+    TPollWorker(Opener open, Receiver onResult, std::function<void()> onChange = {},
+                MarkReader readMark = {}, QObject *parent = nullptr);
     ~TPollWorker() override;
 
     void Post(const TPollRequest &request);
+    // Checks every intervalMs between polls; 0 stops the checks. Negative: the
+    // connection's own interval (TChangeCheck::IntervalMs).
+    void Watch(int intervalMs);
 
 private:
     void Run();
 
     Opener m_open;
     Receiver m_onResult;
+    std::function<void()> m_onChange;
+    MarkReader m_readMark;
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<class QThread> m_thread;

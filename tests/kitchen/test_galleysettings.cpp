@@ -43,7 +43,7 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     EXPECT_EQ(s.PollInterval, 5);
     EXPECT_EQ(s.FontSize, 10);
     EXPECT_FALSE(s.DisablePending || s.PrintLabels || s.UseEmpColours || s.EnableSizes
-                 || s.DisplayInvoiceNo || s.AutoExpand || s.LimitToReportGroup);
+                 || s.DisplayInvoiceNo || s.AutoExpand || s.LimitToReportGroup || s.InstantOrders);
     EXPECT_EQ(s.ReportGroup, -1); // the first group
     // Readable colours on a fresh install: yellow on black, white on dark green, navy.
     EXPECT_EQ(s.WaitingFont, clYellow);
@@ -66,6 +66,7 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     s.EnableSizes = true;
     s.DisplayInvoiceNo = true;
     s.AutoExpand = true;
+    s.InstantOrders = true;
     s.LimitToReportGroup = true;
     s.ReportGroup = 5;
     s.SelectColour = clYellow;
@@ -87,6 +88,8 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "NoOrdersCols"),
               RegistryValueType::String);
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "AutoExpand"),
+              RegistryValueType::Integer);
+    EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "InstantOrders"),
               RegistryValueType::Integer);
     EXPECT_FALSE(Stored("DisablePending"));
 

@@ -143,7 +143,7 @@ TEST_F(GYSettingsWindow, FirstRunShowsTheDefaults)
     EXPECT_TRUE(w.radOrderNo->isChecked());
     for (QCheckBox *box :
          {w.chkDisablePending, w.chkSizes, w.chkAutoPrintLabels, w.chkUseEmployeeColours,
-          w.chkAutoExpand, w.chkReportGroup, w.chkFiltered, w.chkPrinterFilter})
+          w.chkAutoExpand, w.chkInstantOrders, w.chkReportGroup, w.chkFiltered, w.chkPrinterFilter})
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_EQ(w.cboReportGroup->currentText(), "FOOD");
     // Readable colours: yellow on black, white on dark green, navy selections.
@@ -195,6 +195,7 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
             f.seCols->setValue(6);
             f.radOrderNo->setChecked(true);
             f.chkUseEmployeeColours->setChecked(true);
+            f.chkInstantOrders->setChecked(true);
             f.cboReportGroup->setCurrentIndex(0);
             f.colCSelect->SetSelected(clLime);
         },
@@ -203,6 +204,7 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     expected.NoOrdersCols = 6;
     expected.DisplayInvoiceNo = false;
     expected.UseEmpColours = true;
+    expected.InstantOrders = true;
     expected.ReportGroup = 3;
     expected.CompletedSelectColour = clLime;
     EXPECT_TRUE(TGalleySettings::Read(appInfo) == expected);

@@ -1,6 +1,7 @@
 // The working monitor, offscreen, against a real database: orders voided at a till turn red
 // in the grid, "Orders Waiting" blinks while orders are queued, and the monitor rides out a
-// locked database, a refused status write and a lost connection.
+// locked database, a refused status write and a lost connection. With "Show new orders at
+// once", orders arrive within seconds of the till's commit, once each.
 
 #include "kitchen/FMain.h"
 
@@ -28,7 +29,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -76,6 +79,8 @@ protected:
             ++Sounds;
         };
         Window->resize(1024, 768);
+        Window->ReadChangeMark = ReadMark;
+        Window->ChangeCheckMs = CheckMs;
         Window->OpenPollConnection = [this](platform::SqlConnection &connection) {
             while (OpenStalls)
                 QThread::msleep(5);
@@ -201,6 +206,8 @@ protected:
     std::atomic<bool> OpenStalls {false};
     std::atomic<int> SilentServerPort {0}; // set: the poll's connection goes there
     bool RollbackJournal = false; // the poll's connection in rollback-journal mode
+    TPollWorker::MarkReader ReadMark; // the change check's statement; unset: the real one
+    int CheckMs = 0; // between change checks; 0: the connection's own
     int Sounds = 0;
     std::unique_ptr<TfrmMain> Window;
 };
@@ -671,5 +678,174 @@ TEST_F(LockedDatabase, DoneOnALockedDatabaseAnswersWithinTwoSeconds)
     ASSERT_EQ(TillExec("COMMIT"), SQLITE_OK);
     EXPECT_EQ(Prepared(101), 0);
 }
+
+} // namespace
+
+namespace {
+
+// Handles the window's events until done() or the time is up; true when done() came true.
+template<typename F> bool ProcessUntil(F done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+struct InstantCase
+{
+    const char *Name;
+    bool Instant;
+};
+
+class InstantOrders : public MonitorBehaviour, public ::testing::WithParamInterface<InstantCase>
+{
+};
+
+// A poll a minute away: with "Show new orders at once" an order another connection commits
+// is on the board within 2 s, and a burst of orders brings at most one extra poll a second;
+// without it the order waits for the poll.
+TEST_P(InstantOrders, OrderFromAnotherConnectionArrivesBeforeThePollOnlyWithTheOption)
+{
+    Settings.PollSeconds = 60;
+    Settings.InstantOrders = GetParam().Instant;
+    Order(101);
+    Start();
+    EXPECT_EQ(Window->UpdatedText().isEmpty(), !GetParam().Instant);
+    platform::SqlConnection till;
+    till.Open(Db.ConnectionString());
+    const int pollsBefore = Window->PollsApplied();
+    QElapsedTimer sinceCommit;
+    Order(till, 102);
+    sinceCommit.start();
+
+    if (!GetParam().Instant) {
+        EXPECT_FALSE(ProcessUntil([&] { return Held(102) != nullptr; }, 1000));
+        EXPECT_EQ(Window->PollsApplied(), pollsBefore);
+        EXPECT_TRUE(Window->UpdatedText().isEmpty());
+        Poll();
+        EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102}));
+        return;
+    }
+    ASSERT_TRUE(ProcessUntil([&] { return Held(102) != nullptr; }, 2000));
+    EXPECT_LT(sinceCommit.elapsed(), 2000);
+    EXPECT_EQ(CellsOf(102).empty(), false); // drawn, not only held
+    EXPECT_TRUE(Window->UpdatedText().startsWith("Updated "))
+        << Window->UpdatedText().toStdString();
+
+    // Five more orders within half a second.
+    QElapsedTimer burst;
+    burst.start();
+    const int pollsAtBurst = Window->PollsApplied();
+    for (int n = 103; n <= 107; ++n) {
+        Order(till, n);
+        ProcessUntil([] { return false; }, 100);
+    }
+    ASSERT_TRUE(ProcessUntil([&] { return Held(107) != nullptr; }, 3000));
+    const qint64 seconds = burst.elapsed() / 1000 + 1;
+    EXPECT_LE(Window->PollsApplied() - pollsAtBurst, seconds + 1)
+        << "in " << burst.elapsed() << " ms";
+    EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102, 103, 104, 105, 106, 107}));
+    // The regular poll is still due, a minute apart.
+    EXPECT_TRUE(Window->timerDisplayOrders()->isActive());
+    EXPECT_EQ(Window->timerDisplayOrders()->interval(), 60000);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Option, InstantOrders,
+                         ::testing::Values(InstantCase {"On", true}, InstantCase {"Off", false}),
+                         [](const auto &row) { return std::string(row.param.Name); });
+
+// A till writes orders at random moments while the change check sets polls off one after
+// the other, so commits land before, during and after the polls' reading: every order
+// arrives, each exactly once, without the minute's poll.
+TEST_F(MonitorBehaviour, OrdersCommittedWhilePollsRunAreNeitherLostNorFetchedTwice)
+{
+    Settings.PollSeconds = 60;
+    Settings.InstantOrders = true;
+    CheckMs = 20; // checks, and polls, as often as allowed
+    Order(101);
+    Start();
+    constexpr int kLast = 140;
+    std::atomic<bool> written {false};
+    std::thread tillThread([&] {
+        platform::SqlConnection till;
+        till.Open(Db.ConnectionString());
+        std::mt19937 random(18);
+        for (int n = 102; n <= kLast; ++n) {
+            Order(till, n);
+            QThread::msleep(random() % 60);
+        }
+        written = true;
+    });
+    const bool arrived = ProcessUntil([&] { return written && Held(kLast) != nullptr; }, 15000);
+    tillThread.join();
+    ASSERT_TRUE(arrived);
+    std::vector<int> expected;
+    for (int n = 101; n <= kLast; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(HeldNumbers(), expected);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+}
+
+struct CheckFailureCase
+{
+    const char *Name;
+    bool ConnectionLost; // the poll's connection cannot be reopened either
+};
+
+class ChangeCheckFails : public MonitorBehaviour,
+                         public ::testing::WithParamInterface<CheckFailureCase>
+{
+};
+
+// The change check fails quietly: no message of its own, no extra poll; a database that is
+// gone is reported by the polls as before, once per poll, however many checks ran between.
+TEST_P(ChangeCheckFails, OnlyThePollsReport)
+{
+    Settings.InstantOrders = true;
+    CheckMs = 50;
+    std::atomic<int> checks {0};
+    std::atomic<bool> failing {false};
+    ReadMark = [&](platform::SqlConnection &) -> TChangeMark {
+        ++checks;
+        if (failing)
+            throw platform::DbError(QStringLiteral("database gone"));
+        return TChangeMark {1, QString()}; // nothing changes while it answers
+    };
+    Order(101);
+    Start();
+    failing = true;
+    if (GetParam().ConnectionLost) {
+        Window->ReopenPollConnection();
+        ReconnectFails = true;
+    }
+    Order(102);
+    for (int poll = 1; poll <= 2; ++poll) {
+        const int pollsBefore = Window->PollsApplied();
+        const int checksBefore = checks;
+        ProcessUntil([] { return false; }, 500);
+        EXPECT_EQ(Window->PollsApplied(), pollsBefore) << "no extra poll, poll " << poll;
+        if (!GetParam().ConnectionLost) {
+            EXPECT_GE(checks - checksBefore, 3) << "the checks run on, poll " << poll;
+        }
+        Poll();
+        const QStringList expected
+            = GetParam().ConnectionLost ? QStringList(poll, kConnectionLost) : QStringList();
+        EXPECT_EQ(MessageTexts(), expected) << "poll " << poll;
+    }
+    EXPECT_EQ(Held(102) != nullptr, !GetParam().ConnectionLost);
+    ExpectRunning();
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, ChangeCheckFails,
+                         ::testing::Values(CheckFailureCase {"Reachable", false},
+                                           CheckFailureCase {"Gone", true}),
+                         [](const auto &row) { return std::string(row.param.Name); });
 
 } // namespace

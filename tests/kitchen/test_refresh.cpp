@@ -1,8 +1,9 @@
 // The poll: which orders arrive, with which lines, when the sound plays, the printer
 // filter's treatment of modifiers, orders without kitchen lines, overrung orders and a
-// lost connection.
+// lost connection; the change check that tells the poll's thread the database changed.
 
 #include "kitchen/clsOrderManager.h"
+#include "kitchen/clsOrderPoll.h"
 #include "kitchen/clsOrderRefresh.h"
 
 #include "framework/clsGenericDB.h"
@@ -17,6 +18,9 @@
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -375,6 +379,51 @@ TEST_F(RefreshTest, PreparedOrdersPastTheWindowAreDropped)
     EXPECT_NE(Held(102), nullptr); // waiting: stays
     EXPECT_NE(Held(103), nullptr); // inside the window
     EXPECT_EQ(Orders.Count(), 2);
+}
+
+// The change mark on SQLite moves when another connection commits, and only then: a read,
+// a rolled-back write or a write of the checking connection itself leave it.
+TEST(ChangeCheck, SqliteMarkMovesOnlyWhenAnotherConnectionCommits)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(platform::SqlConnection &own, platform::SqlConnection &other)> Act;
+        bool Moves;
+    };
+    const QString write = QStringLiteral("INSERT INTO Invoices (OrderNum) VALUES (1)");
+    const Case cases[] = {
+        {"nothing happens", [](auto &, auto &) {}, false},
+        {"another connection reads",
+         [](auto &, auto &other) {
+             other.Execute(QStringLiteral("SELECT COUNT(*) FROM Invoices"));
+         },
+         false},
+        {"another connection commits", [&](auto &, auto &other) { other.Execute(write); }, true},
+        {"another connection rolls back",
+         [&](auto &, auto &other) {
+             other.BeginTransaction();
+             other.Execute(write);
+             other.Rollback();
+         },
+         false},
+        {"the checking connection writes", [&](auto &own, auto &) { own.Execute(write); }, false},
+    };
+    testsupport::TestDatabase db;
+    platform::SqlConnection own;
+    own.Open(db.ConnectionString());
+    TChangeCheck check(&own);
+    for (const Case &c : cases) {
+        const TChangeMark before = check.Read();
+        const qint64 statements = own.StatementCount();
+        EXPECT_EQ(check.Read(), before) << c.Name; // reading alone moves nothing
+        EXPECT_EQ(own.StatementCount() - statements, 1) << "one statement per check";
+        c.Act(own, db.Connection());
+        EXPECT_EQ(!(check.Read() == before), c.Moves) << c.Name;
+    }
+    EXPECT_EQ(TChangeCheck::IntervalMs(own), TChangeCheck::kSqliteIntervalMs);
+    own.Close();
+    EXPECT_THROW(check.Read(), platform::DbError);
 }
 
 } // namespace

@@ -83,6 +83,7 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         {"AutoExpand", QStringLiteral("1"), true}, // every order shows its items at once
         {"PrintLabels", QStringLiteral("1"), true}, // labels without asking at every Done
         {"ProblemBanner", QStringLiteral("1"), true}, // database problems in a red band
+        {"InstantOrders", QStringLiteral("1"), true}, // new orders as soon as a till writes them
         {"UseEmpColours", QStringLiteral("1"), true}, // Assign (7) records and colours the cook
         {"FontSize", QStringLiteral("14"), false}, // readable from the stove
         {"WaitingFont", QString::number(0x00FFFF), false}, // yellow
@@ -109,7 +110,8 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
     if (written > 0)
         *log << QStringLiteral("Set the monitor's display: 3 columns, orders expanded, 14-point "
                                "text, invoice numbers, a poll every 5 seconds, labels printed "
-                               "without asking, database problems in a banner, cooks' colours");
+                               "without asking, database problems in a banner, new orders at once, "
+                               "cooks' colours");
     return true;
 }
 
