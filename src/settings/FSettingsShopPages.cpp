@@ -256,20 +256,25 @@ QWidget *TfrmSettings::BuildProgramGeneralPage()
     auto *prefsGrid = new QGridLayout(prefs);
     prefsGrid->setContentsMargins(6, 4, 6, 4);
     prefsGrid->setVerticalSpacing(3);
-    auto *form = new QFormLayout;
-    form->setVerticalSpacing(3);
+    // The two messages across the group, the numbers and the boxes below them.
+    auto *messages = new QFormLayout;
+    messages->setVerticalSpacing(3);
     txtStoreMessage = Edit(prefs, "txtStoreMessage", 50);
     txtDeliveryMsg = Edit(prefs, "txtDeliveryMsg", 50);
-    form->addRow(QStringLiteral("Note for all invoices"), txtStoreMessage);
-    form->addRow(QStringLiteral("Deliv Driver Message"), txtDeliveryMsg);
-    form->addRow(QString(),
-                 new QLabel(QStringLiteral("%1 = Driver Name %2 = Num Of Deliveries"), prefs));
+    messages->addRow(QStringLiteral("Note for all invoices"), txtStoreMessage);
+    messages->addRow(QStringLiteral("Deliv Driver Message"), txtDeliveryMsg);
+    messages->addRow(QString(),
+                     new QLabel(QStringLiteral("%1 = Driver Name %2 = Num Of Deliveries"), prefs));
+    prefsGrid->addLayout(messages, 0, 0, 1, 2);
+    auto *form = new QFormLayout;
+    form->setVerticalSpacing(3);
     auto *force = new QHBoxLayout;
     spinForceChangePassword = Spin(prefs, "spinForceChangePassword", 0, 9999);
+    force->addWidget(new QLabel(QStringLiteral("Force password change every"), prefs));
     force->addWidget(spinForceChangePassword);
     force->addWidget(new QLabel(QStringLiteral("day(s)"), prefs));
     force->addStretch(1);
-    form->addRow(QStringLiteral("Force password change every"), force);
+    form->addRow(force);
     numRoundDownTo = Amount(prefs, "numRoundDownTo", 2);
     form->addRow(QStringLiteral("Round to:"), numRoundDownTo);
     chkEnableAltImage
@@ -277,7 +282,7 @@ QWidget *TfrmSettings::BuildProgramGeneralPage()
     numMinAltImageValue = Amount(prefs, "numMinAltImageValue", 2);
     form->addRow(chkEnableAltImage);
     form->addRow(QStringLiteral("Min. Value for Alt Image"), numMinAltImageValue);
-    prefsGrid->addLayout(form, 0, 0);
+    prefsGrid->addLayout(form, 1, 0, Qt::AlignTop);
 
     auto *checks = new QVBoxLayout;
     checks->setSpacing(2);
@@ -312,7 +317,10 @@ QWidget *TfrmSettings::BuildProgramGeneralPage()
     }
     chkHideTotals->hide();
     checks->addStretch(1);
-    prefsGrid->addLayout(checks, 0, 1);
+    prefsGrid->addLayout(checks, 1, 1);
+    prefsGrid->setRowStretch(2, 1);
+    prefsGrid->setColumnStretch(0, 1);
+    prefsGrid->setColumnStretch(1, 1);
     Bind(txtStoreMessage, TVelaGlobalItem::StoreMsg, TConversion::Text);
     Bind(txtDeliveryMsg, TVelaGlobalItem::DelivMsg, TConversion::Text);
     Bind(spinForceChangePassword, TVelaGlobalItem::GenForcePwdChange, TConversion::Integer);
