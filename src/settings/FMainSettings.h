@@ -17,6 +17,13 @@
 // TfraAllPrinters in "pgPrinterSetupAll"): the window's printer refreshes show them again,
 // and their edits reach SettingChanged.
 //
+// "&All Computers" (FSettingsShopPages.cpp) edits the shop's items ("GLOBAL"), the report
+// groups' head-office percentages and the IP address list; Apply writes them in the same
+// transaction as the rest. "Blind Cashup" and the stock cost buttons write their item at
+// once (in memory; stored by Apply); "Exclude External Locations Sales from Cashup" asks
+// for the "CA150" right on every change of state, mouse or keyboard, and a refusal puts
+// the box back; ticking "One Shop cashup per day" offers the cash-up relinking.
+//
 // Errors: loading and saving failures are thrown with ExceptionReporter's Message and
 // RaisedIn set; the button handlers report them (one message) and the window stays open
 // with the edits. Main thread only; the settings and the connection are not owned and must

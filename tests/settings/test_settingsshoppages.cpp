@@ -21,12 +21,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -554,6 +556,34 @@ TEST_F(SettingsShopPages, VisibilityItemsAndTheKitchenSlipOption)
             EXPECT_TRUE(w.grpCustomerActivity->isHidden());
         });
     }
+}
+
+// The example shows the chosen picture (nothing saved) and the two colours on its labels.
+TEST_F(SettingsShopPages, ImagingExampleShowsThePictureAndTheColours)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("pizza.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    Store(QStringLiteral("IMG TXT COLOUR"), QStringLiteral("255")); // red
+    VelaSettings->Global().Populate();
+    handler = [&](const platform::DialogRequest &r) {
+        return r.Kind == QLatin1String("OpenPicture")
+            ? platform::DialogAnswer(platform::mrOk, picture)
+            : platform::DialogAnswer(platform::mrOk);
+    };
+    const Items before = Rows();
+    Run([&](TfrmSettings &w) {
+        EXPECT_EQ(w.lblItemDesc->palette().color(QPalette::WindowText), QColor(Qt::red));
+        w.colBackgrndColour->SetSelected(TColor(0xFF0000)); // blue
+        EXPECT_EQ(w.lblItemPrice->palette().color(QPalette::Window), QColor(Qt::blue));
+        w.btnSelectImage->click();
+        EXPECT_EQ(w.imgExample->pixmap().size(), QSize(40, 30));
+        w.btnApply->click();
+    });
+    const Items expected {{QStringLiteral("IMG BCK COLOUR"), QStringLiteral("16711680")}};
+    EXPECT_EQ(Changed(before, Rows()), expected);
 }
 
 } // namespace
