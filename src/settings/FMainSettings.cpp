@@ -1,6 +1,7 @@
 #include "FMainSettings.h"
 
 #include "FSettingsPrinters.h"
+#include "SettingsWidgets.h"
 
 #include "controls/ColorBox.h"
 #include "controls/NumEditPro.h"
@@ -28,72 +29,21 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 const QString TfrmSettings::SupportTelephone = QStringLiteral("021 555 0199");
 
+using namespace settingsui;
+
 namespace {
-
-template<class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QCheckBox *Check(QWidget *parent, const char *name, const QString &caption)
-{
-    return Named(new QCheckBox(caption, parent), name);
-}
-
-QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items = {})
-{
-    auto *box = Named(new QComboBox(parent), name);
-    box->addItems(items);
-    return box;
-}
-
-QSpinBox *Spin(QWidget *parent, const char *name, int low, int high)
-{
-    auto *spin = Named(new QSpinBox(parent), name);
-    spin->setRange(low, high);
-    return spin;
-}
-
-QGroupBox *Group(QWidget *parent, const QString &title)
-{
-    auto *group = new QGroupBox(title, parent);
-    return group;
-}
-
-QFormLayout *Form(QWidget *parent)
-{
-    auto *form = new QFormLayout(parent);
-    form->setContentsMargins(6, 4, 6, 4);
-    form->setVerticalSpacing(3);
-    return form;
-}
-
-QVBoxLayout *Column(QWidget *parent)
-{
-    auto *column = new QVBoxLayout(parent);
-    column->setContentsMargins(6, 4, 6, 4);
-    column->setSpacing(2);
-    return column;
-}
-
-// A stored colour number as the TColor it stands for: system colours and the special values
-// are stored as negative or large numbers depending on who wrote them; both read back the
-// same 32 bits.
-TColor ColourOf(const QString &text)
-{
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    return ok ? TColor(quint32(n)) : TColor(0);
-}
 
 const QStringList kMonitors {QStringLiteral("Primary"), QStringLiteral("Secondary"),
                              QStringLiteral("Tertiary")};
@@ -124,6 +74,9 @@ TfrmSettings::TfrmSettings(TVelaSettings &settings, platform::SqlConnection *con
     ConnectPrinterPages(*fraAllPrinters, *fraTillPrinters);
     connect(fraAllPrinters, &TfraAllPrinters::SettingChanged, this,
             [this] { Guarded(this, [this] { SettingChanged(); }); });
+    // The shop-wide "Print extended kitchen slip" goes with the printer properties.
+    connect(fraAllPrinters, &TfraAllPrinters::PrinterShown, chkExtendKitchenSlip,
+            &QWidget::setEnabled);
     connect(fraTillPrinters, &TfraTillPrinters::SettingChanged, this,
             [this] { Guarded(this, [this] { SettingChanged(); }); });
 
@@ -609,46 +562,14 @@ QWidget *TfrmSettings::BuildCreditCardPage()
     return page;
 }
 
-QWidget *TfrmSettings::BuildAllComputersPage()
-{
-    auto *page = Named(new QWidget, "tsAll");
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(2, 2, 2, 2);
-    pgAll = Named(new QTabWidget(page), "pgAll");
-    const QString note = QStringLiteral(
-        "These shop-wide settings are edited from the back office in this version.");
-    auto notePage = [&](const QString &name) {
-        auto *p = new QWidget;
-        p->setObjectName(name);
-        auto *l = new QVBoxLayout(p);
-        auto *label = new QLabel(note, p);
-        label->setObjectName(QStringLiteral("lblBackOfficeNote"));
-        label->setWordWrap(true);
-        l->addWidget(label);
-        l->addStretch(1);
-        return p;
-    };
-    pgAll->addTab(notePage(QStringLiteral("tsStore")), QStringLiteral("Store Settings"));
-    pgAll->addTab(notePage(QStringLiteral("tsHeadOffice")), QStringLiteral("Head Office Settings"));
-    auto *program = new QWidget;
-    program->setObjectName(QStringLiteral("tsProgram"));
-    auto *programLayout = new QVBoxLayout(program);
-    programLayout->setContentsMargins(2, 2, 2, 2);
-    pgProgram = Named(new QTabWidget(program), "pgProgram");
-    for (const char *tab : {"General", "Invoicing", "Reports", "Cashup", "Imaging", "Stock",
-                            "Search", "Backup", "PoleDisplay", "Picklists", "Updates"})
-        pgProgram->addTab(notePage(QStringLiteral("tsProgram") + QLatin1String(tab)),
-                          QLatin1String(tab));
-    programLayout->addWidget(pgProgram);
-    pgAll->addTab(program, QStringLiteral("Program Settings"));
-    pgAll->addTab(notePage(QStringLiteral("tsNetwork")), QStringLiteral("Network Settings"));
-    column->addWidget(pgAll);
-    return page;
-}
-
 void TfrmSettings::Bind(QWidget *control, TVelaLocalItem item, TConversion conversion)
 {
     m_bindings.push_back(TBinding {control, item, conversion, {}});
+    ConnectChange(control);
+}
+
+void TfrmSettings::ConnectChange(QWidget *control)
+{
     if (auto *box = qobject_cast<QCheckBox *>(control))
         connect(box, &QCheckBox::toggled, this, &TfrmSettings::OnAnyChange);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
@@ -657,32 +578,39 @@ void TfrmSettings::Bind(QWidget *control, TVelaLocalItem item, TConversion conve
         connect(spin, &QSpinBox::valueChanged, this, &TfrmSettings::OnAnyChange);
     else if (auto *real = qobject_cast<QDoubleSpinBox *>(control))
         connect(real, &QDoubleSpinBox::valueChanged, this, &TfrmSettings::OnAnyChange);
+    else if (auto *time = qobject_cast<QTimeEdit *>(control))
+        connect(time, &QTimeEdit::timeChanged, this, &TfrmSettings::OnAnyChange);
     else if (auto *edit = qobject_cast<QLineEdit *>(control))
         connect(edit, &QLineEdit::textChanged, this, &TfrmSettings::OnAnyChange);
 }
 
-QVariant TfrmSettings::ControlValue(const TBinding &b) const
+QVariant TfrmSettings::ControlValue(QWidget *control, TConversion conversion)
 {
-    switch (b.Conversion) {
+    switch (conversion) {
     case TConversion::Boolean:
-        return static_cast<QCheckBox *>(b.Control)->isChecked();
+        return static_cast<QCheckBox *>(control)->isChecked();
     case TConversion::Index:
     case TConversion::Index7:
-        return static_cast<QComboBox *>(b.Control)->currentIndex();
+        return static_cast<QComboBox *>(control)->currentIndex();
     case TConversion::Integer:
     case TConversion::IntegerAsText:
-        return static_cast<QSpinBox *>(b.Control)->value();
+        return static_cast<QSpinBox *>(control)->value();
     case TConversion::Float:
-        return static_cast<QDoubleSpinBox *>(b.Control)->value();
+        return static_cast<QDoubleSpinBox *>(control)->value();
     case TConversion::Currency:
     case TConversion::FloatAsCurrency:
-        return static_cast<TmoxCurrency *>(b.Control)->text();
+    case TConversion::CurrencyAsFloat:
+    case TConversion::IntegerAsCurrency:
+    case TConversion::AbsFloatAsCurrency:
+        return static_cast<TmoxCurrency *>(control)->text();
     case TConversion::Text:
-        return static_cast<QLineEdit *>(b.Control)->text();
+        return static_cast<QLineEdit *>(control)->text();
     case TConversion::PrinterName:
-        return static_cast<QComboBox *>(b.Control)->currentText();
+        return static_cast<QComboBox *>(control)->currentText();
     case TConversion::Colour:
-        return static_cast<TColorBox *>(b.Control)->Selected();
+        return static_cast<TColorBox *>(control)->Selected();
+    case TConversion::Time:
+        return static_cast<QTimeEdit *>(control)->time();
     }
     return {};
 }
@@ -692,50 +620,63 @@ void TfrmSettings::LoadBinding(TBinding &b)
     TSysDataItem *item = m_settings.Local().Setting(b.Item);
     if (!item)
         throw EZXException(QStringLiteral("The local settings are not loaded"));
-    switch (b.Conversion) {
+    FillControl(b.Control, b.Conversion, *item, b.Item == TVelaLocalItem::InvPole);
+    b.Shown = ControlValue(b);
+}
+
+void TfrmSettings::FillControl(QWidget *control, TConversion conversion, TSysDataItem &item,
+                               bool poleFallback)
+{
+    switch (conversion) {
     case TConversion::Boolean:
-        static_cast<QCheckBox *>(b.Control)->setChecked(item->AsBoolean());
+        static_cast<QCheckBox *>(control)->setChecked(item.AsBoolean());
         break;
     case TConversion::Index:
     case TConversion::Index7: {
-        auto *combo = static_cast<QComboBox *>(b.Control);
+        auto *combo = static_cast<QComboBox *>(control);
         int index = 0;
-        if (b.Item == TVelaLocalItem::InvPole) {
+        if (poleFallback) {
             // A pole display setting that is not a number is put right and shows "(None)".
             try {
-                index = item->AsInteger();
+                index = item.AsInteger();
             } catch (const std::exception &) {
-                item->SetAsInteger(0);
+                item.SetAsInteger(0);
                 index = 0;
             }
         } else {
-            index = item->AsInteger();
+            index = item.AsInteger();
         }
-        if (b.Conversion == TConversion::Index7)
+        if (conversion == TConversion::Index7)
             index &= 0x7F;
         combo->setCurrentIndex(index < combo->count() ? index : -1);
         break;
     }
     case TConversion::Integer:
     case TConversion::IntegerAsText:
-        static_cast<QSpinBox *>(b.Control)->setValue(item->AsInteger());
+        static_cast<QSpinBox *>(control)->setValue(item.AsInteger());
         break;
     case TConversion::Float:
-        static_cast<QDoubleSpinBox *>(b.Control)->setValue(item->AsFloat());
+        static_cast<QDoubleSpinBox *>(control)->setValue(item.AsFloat());
         break;
     case TConversion::Currency:
-        static_cast<TmoxCurrency *>(b.Control)->SetValue(item->AsCurrency());
+    case TConversion::CurrencyAsFloat:
+        static_cast<TmoxCurrency *>(control)->SetValue(item.AsCurrency());
         break;
     case TConversion::FloatAsCurrency:
-        static_cast<TmoxCurrency *>(b.Control)->SetValue(
-            platform::Currency::FromDouble(item->AsFloat()));
+    case TConversion::AbsFloatAsCurrency:
+        static_cast<TmoxCurrency *>(control)->SetValue(
+            platform::Currency::FromDouble(item.AsFloat()));
+        break;
+    case TConversion::IntegerAsCurrency:
+        static_cast<TmoxCurrency *>(control)->SetValue(
+            platform::Currency::FromDouble(item.AsInteger()));
         break;
     case TConversion::Text:
-        static_cast<QLineEdit *>(b.Control)->setText(item->Value());
+        static_cast<QLineEdit *>(control)->setText(item.Value());
         break;
     case TConversion::PrinterName: {
-        auto *combo = static_cast<QComboBox *>(b.Control);
-        const QString name = item->Value();
+        auto *combo = static_cast<QComboBox *>(control);
+        const QString name = item.Value();
         int index = combo->findText(name, Qt::MatchFixedString);
         if (index < 0 && !name.isEmpty()) {
             // Another machine's printer: kept in the list so that saving writes it back.
@@ -746,10 +687,12 @@ void TfrmSettings::LoadBinding(TBinding &b)
         break;
     }
     case TConversion::Colour:
-        static_cast<TColorBox *>(b.Control)->SetSelected(ColourOf(item->Value()));
+        static_cast<TColorBox *>(control)->SetSelected(ColourOf(item.Value()));
+        break;
+    case TConversion::Time:
+        static_cast<QTimeEdit *>(control)->setTime(item.AsTime());
         break;
     }
-    b.Shown = ControlValue(b);
 }
 
 void TfrmSettings::SaveBinding(const TBinding &b)
@@ -761,36 +704,56 @@ void TfrmSettings::SaveBinding(const TBinding &b)
     TSysDataItem *item = m_settings.Local().Setting(b.Item);
     if (!item)
         throw EZXException(QStringLiteral("The local settings are not loaded"));
-    switch (b.Conversion) {
+    StoreControl(b.Control, b.Conversion, now, *item);
+}
+
+void TfrmSettings::StoreControl(QWidget *control, TConversion conversion, const QVariant &now,
+                                TSysDataItem &item)
+{
+    switch (conversion) {
     case TConversion::Boolean:
-        item->SetAsBoolean(now.toBool());
+        item.SetAsBoolean(now.toBool());
         break;
     case TConversion::Index:
-        item->SetAsInteger(now.toInt());
+        item.SetAsInteger(now.toInt());
         break;
     case TConversion::Index7:
-        item->SetAsInteger(now.toInt() & 0x7F);
+        item.SetAsInteger(now.toInt() & 0x7F);
         break;
     case TConversion::Integer:
-        item->SetAsInteger(now.toInt());
+        item.SetAsInteger(now.toInt());
         break;
     case TConversion::IntegerAsText:
-        item->SetValue(QString::number(now.toInt()));
+        item.SetValue(QString::number(now.toInt()));
         break;
     case TConversion::Float:
-        item->SetAsFloat(now.toDouble());
+        item.SetAsFloat(now.toDouble());
         break;
     case TConversion::Currency:
     case TConversion::FloatAsCurrency:
-        item->SetAsCurrency(static_cast<TmoxCurrency *>(b.Control)->Value());
+        item.SetAsCurrency(static_cast<TmoxCurrency *>(control)->Value());
+        break;
+    case TConversion::CurrencyAsFloat:
+        item.SetAsFloat(static_cast<TmoxCurrency *>(control)->Value().ToDouble());
+        break;
+    case TConversion::AbsFloatAsCurrency:
+        // A rounding step is a size: a minus typed by mistake must not flip the rounding.
+        item.SetAsFloat(std::abs(static_cast<TmoxCurrency *>(control)->Value().ToDouble()));
+        break;
+    case TConversion::IntegerAsCurrency:
+        item.SetAsInteger(
+            int(std::lround(static_cast<TmoxCurrency *>(control)->Value().ToDouble())));
         break;
     case TConversion::Text:
     case TConversion::PrinterName:
-        item->SetValue(now.toString());
+        item.SetValue(now.toString());
         break;
     case TConversion::Colour:
         // Stored as the signed 32-bit number the suite's other programs write.
-        item->SetAsInteger(qint32(quint32(now.toUInt())));
+        item.SetAsInteger(qint32(quint32(now.toUInt())));
+        break;
+    case TConversion::Time:
+        item.SetAsTime(now.toTime());
         break;
     }
 }
@@ -802,6 +765,7 @@ int TfrmSettings::Execute()
         lblTitle->hide();
         btnClose->show();
         ReloadAll(true);
+        ApplyVisibilitySettings();
         pgSpecific->setCurrentIndex(0);
         pgAll->setCurrentIndex(0);
         pgProgram->setCurrentIndex(0);
@@ -869,8 +833,10 @@ void TfrmSettings::DisplayGlobalSettings(bool reload)
     m_loading = true;
     try {
         TWaitCursor wait;
+        LoadReportGroups();
         if (reload)
             m_settings.Global().Populate();
+        FillGlobalControls();
         RefreshAllPrinters(reload);
     } catch (...) {
         m_loading = false;
@@ -1093,6 +1059,7 @@ bool TfrmSettings::SaveChanges()
     // the items hold the edits and are flagged to be written again.
     for (const TBinding &b : m_bindings)
         SaveBinding(b);
+    SaveGlobalControls();
     if (m_formLookChanged)
         local.SetFormLook(TFormLook(formLook));
     if (txtLogoPath->text() != m_shownLogoPath)
@@ -1115,6 +1082,9 @@ bool TfrmSettings::SaveChanges()
         failed = QStringLiteral("Failed to save global changes");
         m_settings.Global().Update();
 
+        failed = QStringLiteral("Failed to save the IP addresses");
+        StoreIPAddresses();
+
         failed = QStringLiteral("Failed to save local changes");
         local.Update();
 
@@ -1128,6 +1098,10 @@ bool TfrmSettings::SaveChanges()
 
         failed = QStringLiteral("Failed to save the department links");
         SaveDepartments();
+
+        // Every group is written: the percentages typed into any of them since the fill.
+        failed = QStringLiteral("Failed to save the report groups");
+        SaveReportGroups();
         transaction.Commit();
     } catch (...) {
         snapshot.Restore();
@@ -1142,6 +1116,7 @@ bool TfrmSettings::SaveChanges()
     m_loading = true;
     for (TBinding &b : m_bindings)
         b.Shown = ControlValue(b);
+    MarkGlobalShown();
     m_shownLogoPath = txtLogoPath->text();
     m_loading = false;
     m_formLookChanged = false;
@@ -1371,6 +1346,11 @@ bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
                 OnAnyChange();
             }
         });
+        return true;
+    }
+    if ((watched == txtBackupPath1 || watched == txtBackupPath2)
+        && event->type() == QEvent::MouseButtonPress) {
+        Guarded(this, [&] { ClearBackupPath(watched == txtBackupPath1 ? 1 : 2); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

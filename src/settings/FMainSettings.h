@@ -17,6 +17,13 @@
 // TfraAllPrinters in "pgPrinterSetupAll"): the window's printer refreshes show them again,
 // and their edits reach SettingChanged.
 //
+// "&All Computers" (FSettingsShopPages.cpp) edits the shop's items ("GLOBAL"), the report
+// groups' head-office percentages and the IP address list; Apply writes them in the same
+// transaction as the rest. "Blind Cashup" and the stock cost buttons write their item at
+// once (in memory; stored by Apply); "Exclude External Locations Sales from Cashup" asks
+// for the "CA150" right on every change of state, mouse or keyboard, and a refusal puts
+// the box back; ticking "One Shop cashup per day" offers the cash-up relinking.
+//
 // Errors: loading and saving failures are thrown with ExceptionReporter's Message and
 // RaisedIn set; the button handlers report them (one message) and the window stays open
 // with the edits. Main thread only; the settings and the connection are not owned and must
@@ -39,10 +46,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
 class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
+class QTimeEdit;
 class TColorBox;
 class TfraAllPrinters;
 class TfraTillPrinters;
@@ -68,6 +78,10 @@ public:
                      // machine lacks is added to the list, so it is kept)
         Colour, // colour list: the stored number as a TColor, top bit included
         IntegerAsText, // spin box: AsInteger / the spin box's text
+        Time, // time edit: AsTime / SetAsTime
+        CurrencyAsFloat, // currency edit: AsCurrency / SetAsFloat of the amount shown
+        IntegerAsCurrency, // currency edit without decimals: AsInteger / the amount rounded
+        AbsFloatAsCurrency, // currency edit: AsFloat / SetAsFloat of the amount's absolute value
     };
     struct TBinding
     {
@@ -75,6 +89,23 @@ public:
         TVelaLocalItem Item;
         TConversion Conversion;
         QVariant Shown; // the control's value right after it was filled
+    };
+    // The same for a shop-wide item.
+    struct TGlobalBinding
+    {
+        QWidget *Control;
+        TVelaGlobalItem Item;
+        TConversion Conversion;
+        QVariant Shown;
+    };
+    // One report group with the head office's percentages, as the "Report Group" list
+    // holds it.
+    struct TReportGroups
+    {
+        int ReportGroupID = 0;
+        QString Description;
+        double Royalty = 0;
+        double Advertising = 0;
     };
 
     TfrmSettings(TVelaSettings &settings, platform::SqlConnection *connection,
@@ -107,6 +138,21 @@ public:
     int DisplayedTill() const { return m_displayedTill; }
     bool Loading() const { return m_loading; }
     const std::vector<TBinding> &Bindings() const { return m_bindings; }
+    const std::vector<TGlobalBinding> &GlobalBindings() const { return m_globalBindings; }
+    const std::vector<TReportGroups> &ReportGroups() const { return m_reportGroups; }
+
+    // The shop-wide pages (FSettingsShopPages.cpp).
+    void LoadReportGroups();
+    void ShowReportGroup(int index);
+    void StoreReportGroup(int index);
+    void ApplyVisibilitySettings();
+    void UpdateShopCashupOptions();
+    void StoreIPAddresses();
+    // "Program Settings" > "Backup": the folder browser for path 1 or 2, and the question
+    // that clears a path.
+    void BrowseBackupPath(int which);
+    void ClearBackupPath(int which);
+    void SelectExampleImage();
 
     // The support telephone number named in the form-look message.
     static const QString SupportTelephone;
@@ -168,6 +214,78 @@ public:
 
     QCheckBox *chkSlipReports = nullptr;
 
+    // "&All Computers"
+    QTabWidget *pgStore = nullptr;
+    QLineEdit *txtBusName = nullptr, *txtBusBranch = nullptr, *txtPhoneNumber = nullptr,
+              *txtVatRegNumber = nullptr, *txtDefaultDialingCode = nullptr;
+    TmoxCurrency *numVatRate = nullptr, *numMinDeliveryAmount = nullptr,
+                 *numDefaultDeliveryChrg = nullptr, *numSquareFeet = nullptr;
+    QLabel *lblDefaultDeliveryChrg = nullptr;
+    QTimeEdit *dtpDayBeginsAt = nullptr, *dtpFoodPreperationPeriod = nullptr,
+              *dtpDeliveryTime = nullptr, *dtpMaxDelivTime = nullptr, *dtpOvenCookTime = nullptr;
+    QCheckBox *chkDisablePay1 = nullptr, *chkVatExOnInvoice = nullptr;
+    QLineEdit *txtAddress1 = nullptr, *txtAddress2 = nullptr, *txtCity = nullptr,
+              *txtAreaCode = nullptr, *txtContact = nullptr;
+
+    QComboBox *cboReportGroup = nullptr;
+    TmoxCurrency *numAdvertising = nullptr, *numRoyalty = nullptr;
+
+    QLineEdit *txtStoreMessage = nullptr, *txtDeliveryMsg = nullptr;
+    QCheckBox *chkCustNotes = nullptr, *chkHideTotals = nullptr, *chkSaveCreditCardInfo = nullptr,
+              *chkAutoRestartTransaction = nullptr, *chkEnableInvoicingPassword = nullptr,
+              *chkOverRing_CashierPwd = nullptr, *chkOperatorOpenTill = nullptr,
+              *chkNoPrintCollectOnPay = nullptr, *chkInvoiceEditing = nullptr,
+              *chkEnableAltImage = nullptr, *chkExtendKitchenSlip = nullptr;
+    QSpinBox *spinForceChangePassword = nullptr;
+    TmoxCurrency *numRoundDownTo = nullptr, *numMinAltImageValue = nullptr;
+    QComboBox *cboFranchisePrintDevice = nullptr;
+    QGroupBox *grpCustomerActivity = nullptr;
+    QSpinBox *spinActive = nullptr, *spinPeriod1 = nullptr, *spinPeriod2 = nullptr,
+             *spinInactive = nullptr;
+
+    QCheckBox *chkPromptForHeadCount = nullptr, *chkWaiterClockoutCheck = nullptr,
+              *chkPriceGrouping = nullptr, *chkClassicKeys = nullptr,
+              *chkPromptNewOperator = nullptr;
+    QGroupBox *grpAutoApplyDiscounts = nullptr;
+
+    QCheckBox *chkUseTradingDay = nullptr, *chkUseStocktakeTimes = nullptr,
+              *chkVatExclReports = nullptr, *chkRoyaltyExclDelivChg = nullptr,
+              *chkFCInverseOfGP = nullptr, *chkAutoManStockCalcs = nullptr;
+    QRadioButton *radFixedCost = nullptr, *radFifoCost = nullptr;
+
+    QCheckBox *chkSeperateTills = nullptr, *chkDisableEmployeeWages = nullptr,
+              *chkDisablePettyCash = nullptr, *chkModCashups = nullptr, *chkDrvGetsDelChg = nullptr,
+              *chkExclExternalLocations = nullptr, *chkBlindCashup = nullptr,
+              *chkInvoicesOutstanding = nullptr, *chkTillShiftsOpen = nullptr,
+              *chkDriverCashedUp = nullptr, *chkOneCashup = nullptr,
+              *chkNoTillsIfShopUnposted = nullptr;
+
+    QComboBox *cboImagingMonitor = nullptr;
+    QCheckBox *chkDisplayItemDetails = nullptr, *chkImgDisplayPrice = nullptr,
+              *chkTransparentText = nullptr;
+    TColorBox *colTextColour = nullptr, *colBackgrndColour = nullptr;
+    TmoxCurrency *numRotateImageDelay = nullptr, *numBrowseImageDelay = nullptr;
+    QLineEdit *txtImgInvItemMsg = nullptr, *txtImagingMessage = nullptr;
+    QLabel *imgExample = nullptr, *lblItemDesc = nullptr, *lblItemPrice = nullptr;
+    QPushButton *btnSelectImage = nullptr;
+
+    QCheckBox *chkAutoFillManufStock = nullptr, *chkAutoFillStockPch = nullptr,
+              *chkGRVForcePriceUpdate = nullptr;
+    QGroupBox *grpGRVOptions = nullptr;
+
+    QCheckBox *chkSrchEmail = nullptr, *chkSrchCell = nullptr, *chkSrchFirstname = nullptr,
+              *chkSrchLastname = nullptr, *chkSrchCRM = nullptr;
+
+    QLineEdit *txtBackupPath1 = nullptr, *txtBackupPath2 = nullptr;
+    QPushButton *btnBackupPath1 = nullptr, *btnBackupPath2 = nullptr;
+    QCheckBox *chkAutoBackPath1 = nullptr, *chkAutoBackPath2 = nullptr;
+
+    QLineEdit *txtPoleLine1 = nullptr;
+    QCheckBox *chkEnablePicklist = nullptr, *chkPLCode = nullptr, *chkPLSize = nullptr,
+              *chkPLPrice = nullptr;
+    QSpinBox *spnUpdateCheck = nullptr;
+    QPlainTextEdit *memIPAddresses = nullptr;
+
     QCheckBox *chkCCNomad = nullptr, *chkNOMADAuthPrompt = nullptr, *chkNOMADUseRemote = nullptr,
               *chkNomadIsGateway = nullptr;
     QLineEdit *txtNomadRemoteAddress = nullptr, *txtNomadDLLPath = nullptr;
@@ -201,10 +319,44 @@ private:
     QWidget *BuildReportsPage();
     QWidget *BuildCreditCardPage();
     QWidget *BuildAllComputersPage();
+    QWidget *BuildStorePage();
+    QWidget *BuildHeadOfficePage();
+    QWidget *BuildProgramGeneralPage();
+    QWidget *BuildProgramInvoicingPage();
+    QWidget *BuildProgramReportsPage();
+    QWidget *BuildProgramCashupPage();
+    QWidget *BuildProgramImagingPage();
+    QWidget *BuildProgramStockPage();
+    QWidget *BuildProgramSearchPage();
+    QWidget *BuildProgramBackupPage();
+    QWidget *BuildProgramPoleDisplayPage();
+    QWidget *BuildProgramPicklistsPage();
+    QWidget *BuildProgramUpdatesPage();
+    QWidget *BuildNetworkPage();
     void Bind(QWidget *control, TVelaLocalItem item, TConversion conversion);
+    void Bind(QWidget *control, TVelaGlobalItem item, TConversion conversion);
+    void ConnectChange(QWidget *control);
     void LoadBinding(TBinding &binding);
     void SaveBinding(const TBinding &binding);
-    QVariant ControlValue(const TBinding &binding) const;
+    // Fills a control from its item, and writes the control's value into the item.
+    void FillControl(QWidget *control, TConversion conversion, TSysDataItem &item,
+                     bool poleFallback);
+    void StoreControl(QWidget *control, TConversion conversion, const QVariant &value,
+                      TSysDataItem &item);
+    static QVariant ControlValue(QWidget *control, TConversion conversion);
+    QVariant ControlValue(const TBinding &binding) const
+    {
+        return ControlValue(binding.Control, binding.Conversion);
+    }
+    // The shop-wide pages from, and into, the global settings.
+    void FillGlobalControls();
+    void SaveGlobalControls();
+    void MarkGlobalShown();
+    void SaveReportGroups();
+    TSysDataItem &GlobalItem(TVelaGlobalItem item);
+    void ApplyExampleColours();
+    void ExcludeExternalToggled(bool checked);
+    void OneCashupToggled(bool checked);
     void FillPrinterLists();
     void LoadTillList();
     void ShowDisplayedTill();
@@ -214,6 +366,13 @@ private:
     void FingerprintToggled(QCheckBox *box, bool checked, const QString &program);
     void EnableApply(bool value);
     void ReturnToRunningTill();
+
+    std::vector<TGlobalBinding> m_globalBindings;
+    std::vector<TReportGroups> m_reportGroups;
+    bool m_percentagesEdited = false; // a percentage box was typed in since the fill
+    QString m_shownIPAddresses;
+    int m_shownPicklist = 0; // the picklist boxes' mask as filled
+    bool m_restoringBox = false; // a refused check box is being put back
 
     TVelaSettings &m_settings;
     platform::SqlConnection *m_connection;

@@ -275,6 +275,7 @@ void TfraAllPrinters::ShowPrinter(T_PrintersItem *printer)
              chkPrintLateVoucher})
         control->setEnabled(given);
     chkExtendedProductionSlip->setEnabled(cboPrntSetupCategory->currentIndex() == pcProduction);
+    emit PrinterShown(given);
 }
 
 void TfraAllPrinters::EntryChosen(int row)

@@ -74,6 +74,7 @@ signals:
     void SettingChanged(); // a property of a printer changed in memory (not while loading)
     void PrintersChanged(); // a printer was added or deleted in the database
     void PrinterDeleted(); // a printer and every till's links to it left the database
+    void PrinterShown(bool given); // ShowPrinter ran, with a printer or with none
 
 private:
     void BuildControls();
