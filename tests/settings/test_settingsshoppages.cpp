@@ -6,7 +6,7 @@
 
 #include "RecordingPrinter.h"
 
-#include "../identify/IdentifyFixture.h"
+#include "../identify/IdentifyFixture.h" // the employees and the password dialog
 
 #include "settings/FMainSettings.h"
 #include "settings/modCashupRelink.h"
