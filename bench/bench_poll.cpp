@@ -10,6 +10,9 @@
 // them on screen, so each poll marks six and redraws one. Counters: the repaint that follows
 // in the window's event loop (repaint_us, timed apart), and the raw statements run beside
 // each poll under the same load (raw_us, and vs_raw = poll time / raw time).
+// BM_PollNothingNewFollow: the same poll with "Follow other screens" on: a third statement
+// asks which of the 600 held orders the database holds with another Prepared flag (none);
+// the raw statements beside it are the three.
 // BM_PollNothingNewRawSqlite: the same two statements (the order query above the high-water
 // mark, the overrung query; the texts the embedded database receives) through the sqlite3
 // C API, stepping every row. /0 prepares them at each poll, as a program that builds its
@@ -23,6 +26,10 @@
 // BM_AgeTick600: the view timer's age pass over a monitor holding the 600: every displayed
 // header re-evaluated against the clock, the changed ones written and repainted. /0: a
 // second later (most headers unchanged), /1: a minute later (every header changes).
+//
+// BM_FollowPoll600: the statement "Follow other screens" adds to each poll alone
+// (TDbManager::GetChangedStatus) for the 600 held orders, whose flags the database holds
+// as the monitor does, so no row comes back: the steady cost. Counter: statements (one).
 //
 // BM_ChangeCheckSqlite: one change check of "Show new orders at once" (TChangeCheck::Read,
 // "PRAGMA data_version") on a connection of its own to the same file, while another
@@ -57,11 +64,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -216,6 +225,21 @@ public:
     RawPoll(Monitor &monitor, bool keepPrepared)
         : m_keepPrepared(keepPrepared)
     {
+        if (monitor.settings.FollowOtherScreens) {
+            // The numbers bound by name, as GetChangedStatus names them: W<i> is the i-th
+            // held as waiting, P<i> the i-th held as prepared.
+            std::vector<TDbManager::THeldStatus> held;
+            for (int i = 0; i < monitor.orders.Count(); ++i) {
+                const TDisplayInvoice *order = monitor.orders.Items(i);
+                held.push_back({order->InvoiceNum(), order->Prepared()});
+                (order->Prepared() ? m_heldPrepared : m_heldWaiting).push_back(order->InvoiceNum());
+            }
+            std::vector<TDbManager::THeldStatus> changed;
+            if (!monitor.db.GetChangedStatus(held, changed) || !changed.empty())
+                throw std::runtime_error("the follow statement should find no change");
+            m_followSql
+                = platform::sqltext::RewriteForSqlite(monitor.db.FollowQuery().Text()).toUtf8();
+        }
         if (monitor.db.GetInvoices(false, QString()))
             throw std::runtime_error("the order query should find nothing new");
         m_ordersSql
@@ -229,12 +253,14 @@ public:
         if (m_keepPrepared) {
             m_orders = Prepare(m_ordersSql);
             m_overrung = Prepare(m_overrungSql);
+            m_follow = PrepareFollow();
         }
     }
     ~RawPoll()
     {
         sqlite3_finalize(m_orders);
         sqlite3_finalize(m_overrung);
+        sqlite3_finalize(m_follow);
         sqlite3_close_v2(m_raw);
     }
     RawPoll(const RawPoll &) = delete;
@@ -246,12 +272,14 @@ public:
         if (!m_keepPrepared) {
             m_orders = Prepare(m_ordersSql);
             m_overrung = Prepare(m_overrungSql);
+            m_follow = PrepareFollow();
         }
-        const int rows = Step(m_orders) + Step(m_overrung);
+        const int rows = Step(m_orders) + Step(m_overrung) + (m_follow ? Step(m_follow) : 0);
         if (!m_keepPrepared) {
             sqlite3_finalize(m_orders);
             sqlite3_finalize(m_overrung);
-            m_orders = m_overrung = nullptr;
+            sqlite3_finalize(m_follow);
+            m_orders = m_overrung = m_follow = nullptr;
         }
         return rows;
     }
@@ -262,6 +290,20 @@ private:
         sqlite3_stmt *stmt = nullptr;
         BenchOrdersFile::Check(
             sqlite3_prepare_v2(m_raw, sql.constData(), int(sql.size()), &stmt, nullptr), m_raw);
+        return stmt;
+    }
+    // The follow statement with its numbers bound (kept bound across resets); null when
+    // the monitor does not follow.
+    sqlite3_stmt *PrepareFollow()
+    {
+        if (m_followSql.isEmpty())
+            return nullptr;
+        sqlite3_stmt *stmt = Prepare(m_followSql);
+        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+            const QByteArray name(sqlite3_bind_parameter_name(stmt, i));
+            const std::vector<int> &list = name.startsWith(":P") ? m_heldPrepared : m_heldWaiting;
+            sqlite3_bind_int(stmt, i, list.at(std::size_t(name.mid(2).toInt())));
+        }
         return stmt;
     }
     static int Step(sqlite3_stmt *stmt)
@@ -278,17 +320,22 @@ private:
     bool m_keepPrepared;
     QByteArray m_ordersSql;
     QByteArray m_overrungSql;
+    QByteArray m_followSql; // empty: the monitor does not follow
+    std::vector<int> m_heldWaiting;
+    std::vector<int> m_heldPrepared;
     sqlite3 *m_raw = nullptr;
     sqlite3_stmt *m_orders = nullptr;
     sqlite3_stmt *m_overrung = nullptr;
+    sqlite3_stmt *m_follow = nullptr;
 };
 
 // A monitor holding the 600, six of them overrung since they were fetched.
-std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state)
+std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state, bool follow = false)
 {
     PollDatabase &data = Database();
     data.SetOverrung(0);
     auto monitor = std::make_unique<Monitor>();
+    monitor->settings.FollowOtherScreens = follow;
     monitor->Poll(); // the earlier poll that fetched the 600
     data.SetOverrung(1);
     monitor->Poll(); // ... and the one that saw them overrung
@@ -299,9 +346,9 @@ std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state)
     return monitor;
 }
 
-void BM_PollNothingNew(benchmark::State &state)
+void PollNothingNew(benchmark::State &state, bool follow)
 {
-    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state);
+    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, follow);
     // The machine is shared: beside each poll the raw statements run too (timed apart, in
     // turn before and after it), so the ratio compares the two under the same load.
     RawPoll raw(*monitor, false);
@@ -346,7 +393,42 @@ void BM_PollNothingNew(benchmark::State &state)
     monitor.reset();
     Database().SetOverrung(0);
 }
+
+void BM_PollNothingNew(benchmark::State &state)
+{
+    PollNothingNew(state, false);
+}
 BENCHMARK(BM_PollNothingNew)->Unit(benchmark::kMicrosecond);
+
+void BM_PollNothingNewFollow(benchmark::State &state)
+{
+    PollNothingNew(state, true);
+}
+BENCHMARK(BM_PollNothingNewFollow)->Unit(benchmark::kMicrosecond);
+
+void BM_FollowPoll600(benchmark::State &state)
+{
+    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, true);
+    std::vector<TDbManager::THeldStatus> held;
+    for (int i = 0; i < monitor->orders.Count(); ++i) {
+        const TDisplayInvoice *order = monitor->orders.Items(i);
+        held.push_back({order->InvoiceNum(), order->Prepared()});
+    }
+    std::vector<TDbManager::THeldStatus> changed;
+    const qint64 before = monitor->con.StatementCount();
+    for (auto _ : state) {
+        if (!monitor->db.GetChangedStatus(held, changed) || !changed.empty()) {
+            state.SkipWithError("the follow statement failed or saw a change");
+            break;
+        }
+    }
+    state.counters["held"] = double(held.size());
+    state.counters["statements"] = double(monitor->con.StatementCount() - before)
+        / double(std::max<qint64>(1, state.iterations()));
+    monitor.reset();
+    Database().SetOverrung(0);
+}
+BENCHMARK(BM_FollowPoll600)->Unit(benchmark::kMicrosecond);
 
 void BM_PollNothingNewRawSqlite(benchmark::State &state)
 {

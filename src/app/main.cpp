@@ -11,8 +11,10 @@
 //
 // For measuring order-to-screen latency (bench/latency.sh): with VELA_TRACE_ORDERS set, the
 // monitor writes "order N drawn at T" to stderr once for each order, after the first paint
-// of the order grid that shows it; T is the wall clock in milliseconds since 1970. Off
-// unless set: nothing watches the paints then.
+// of the order grid that shows it, and "order N left at T" after the first paint that no
+// longer shows an order the one before showed (done here or elsewhere, or the view
+// switched); T is the wall clock in milliseconds since 1970. Off unless set: nothing
+// watches the paints then.
 #include "modKitchenWindows.h"
 #include "modStartup.h"
 
@@ -104,7 +106,7 @@ private:
 };
 
 // Watches the order grid's paints and names each order once, after the first paint that
-// shows it.
+// shows it, and again after each paint that no longer shows it.
 class OrderTrace : public QObject
 {
 public:
@@ -122,18 +124,28 @@ protected:
             return false;
         const TDisplayList &shown = m_window->OrderManager().Displayed();
         std::vector<int> fresh;
+        std::set<int> onScreen;
         for (int i = 0; i < shown.Count(); ++i) {
             const int number = shown.ItemAt(i)->InvoiceNum();
+            onScreen.insert(number);
             if (m_told.insert(number).second)
                 fresh.push_back(number);
         }
-        if (fresh.empty())
+        std::vector<int> left;
+        for (const int number : m_onScreen) {
+            if (!onScreen.count(number))
+                left.push_back(number);
+        }
+        m_onScreen = std::move(onScreen);
+        if (fresh.empty() && left.empty())
             return false;
         // Once this paint has been handled.
-        QTimer::singleShot(0, this, [fresh] {
+        QTimer::singleShot(0, this, [fresh, left] {
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             for (const int number : fresh)
                 fprintf(stderr, "order %d drawn at %lld\n", number, now);
+            for (const int number : left)
+                fprintf(stderr, "order %d left at %lld\n", number, now);
             fflush(stderr);
         });
         return false;
@@ -142,6 +154,7 @@ protected:
 private:
     TfrmMain *m_window;
     std::set<int> m_told;
+    std::set<int> m_onScreen; // shown by the last paint
 };
 
 } // namespace

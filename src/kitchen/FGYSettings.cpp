@@ -250,6 +250,9 @@ void TfrmGYSettings::BuildWindow()
         chkInstantOrders
             = CheckBox(tabDisplay, "chkInstantOrders", QStringLiteral("Show new orders at once"));
         page->addWidget(chkInstantOrders);
+        chkFollowOtherScreens
+            = CheckBox(tabDisplay, "chkFollowOtherScreens", QStringLiteral("Follow other screens"));
+        page->addWidget(chkFollowOtherScreens);
         auto *group = new QHBoxLayout;
         chkReportGroup = CheckBox(tabDisplay, "chkReportGroup",
                                   QStringLiteral("Only display items for report group"));
@@ -389,6 +392,7 @@ TGalleySettings TfrmGYSettings::Settings() const
     s.AutoExpand = chkAutoExpand->isChecked();
     s.ProblemBanner = chkProblemBanner->isChecked();
     s.InstantOrders = chkInstantOrders->isChecked();
+    s.FollowOtherScreens = chkFollowOtherScreens->isChecked();
     s.LimitToReportGroup = chkReportGroup->isChecked();
     const int index = cboReportGroup->currentIndex();
     s.ReportGroup = index >= 0 && index < m_reportGroups.Count()
@@ -438,6 +442,7 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
     chkAutoExpand->setChecked(s.AutoExpand);
     chkProblemBanner->setChecked(s.ProblemBanner);
     chkInstantOrders->setChecked(s.InstantOrders);
+    chkFollowOtherScreens->setChecked(s.FollowOtherScreens);
     chkReportGroup->setChecked(s.LimitToReportGroup);
     cboReportGroup->setCurrentIndex(m_reportGroups.IndexForStored(s.ReportGroup));
     colSelect->SetSelected(s.SelectColour);

@@ -134,6 +134,7 @@ public:
     QCheckBox *chkAutoExpand = nullptr;
     QCheckBox *chkProblemBanner = nullptr;
     QCheckBox *chkInstantOrders = nullptr;
+    QCheckBox *chkFollowOtherScreens = nullptr;
     QCheckBox *chkReportGroup = nullptr;
     QComboBox *cboReportGroup = nullptr;
     QGroupBox *grpColours = nullptr;

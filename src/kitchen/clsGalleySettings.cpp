@@ -25,6 +25,7 @@ const QString kDisplayInvoiceNo = QStringLiteral("DisplayInvoiceNo");
 const QString kAutoExpand = QStringLiteral("AutoExpand");
 const QString kProblemBanner = QStringLiteral("ProblemBanner");
 const QString kInstantOrders = QStringLiteral("InstantOrders");
+const QString kFollowOtherScreens = QStringLiteral("FollowOtherScreens");
 const QString kLimitToReportGroup = QStringLiteral("LimitToReportGroup");
 const QString kReportGroup = QStringLiteral("ReportGroup");
 const QString kSelectColour = QStringLiteral("SelectColour");
@@ -128,6 +129,7 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
     AutoExpand = appInfo.ReadBool(kAutoExpand);
     ProblemBanner = appInfo.ReadBool(kProblemBanner);
     InstantOrders = appInfo.ReadBool(kInstantOrders);
+    FollowOtherScreens = appInfo.ReadBool(kFollowOtherScreens);
     LimitToReportGroup = appInfo.ReadBool(kLimitToReportGroup);
     ReportGroup = ReadNumber(appInfo, kReportGroup, -1, std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max());
@@ -166,6 +168,7 @@ bool TGalleySettings::Save(TmoxAppInfo &appInfo) const
     flag(kAutoExpand, AutoExpand);
     flag(kProblemBanner, ProblemBanner);
     flag(kInstantOrders, InstantOrders);
+    flag(kFollowOtherScreens, FollowOtherScreens);
     flag(kLimitToReportGroup, LimitToReportGroup);
     if (ReportGroup >= 0)
         number(kReportGroup, ReportGroup);

@@ -63,6 +63,9 @@ struct TGalleySettings
     // Beyond the original: new orders shown as soon as the database changes, not at the
     // next poll ("Show new orders at once").
     bool InstantOrders = false;
+    // Beyond the original: orders marked done or sent back elsewhere (another monitor, a
+    // till) move to their view at the next poll ("Follow other screens").
+    bool FollowOtherScreens = false;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy

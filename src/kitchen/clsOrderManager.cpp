@@ -421,6 +421,27 @@ int TOrderManager::DropPreparedBefore(const QDateTime &bound)
     return dropped;
 }
 
+int TOrderManager::FollowPrepared(const std::vector<std::pair<int, bool>> &changes)
+{
+    bool viewChanged = false;
+    int moved = 0;
+    for (const auto &[invoiceNum, prepared] : changes) {
+        const int index = IndexOfInvoiceNum(invoiceNum);
+        if (index < 0)
+            continue;
+        TDisplayInvoice *order = Items(index);
+        if (order->Prepared() == prepared)
+            continue;
+        viewChanged = viewChanged || m_displayed.IndexOf(order) != -1;
+        order->SetPrepared(prepared);
+        viewChanged = viewChanged || InCurrentView(*order);
+        ++moved;
+    }
+    if (viewChanged)
+        DisplayFrom(FirstDisplayedIndex());
+    return moved;
+}
+
 void TOrderManager::NotifySelect()
 {
     if (OnOrderSelect && !m_displayed.IsEmpty() && m_displayed.Current())

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The orders drawn on the grid now, in the order they were placed, and which of them is
@@ -177,6 +178,11 @@ public:
     // stay. A displayed order among them makes the view laid out again. Returns the number
     // destroyed.
     int DropPreparedBefore(const QDateTime &bound);
+    // Gives held orders the Prepared flag the database holds now (done or sent back
+    // elsewhere): each moves to that view where a full refresh would place it. The view is
+    // laid out again, from its first displayed order, when an order left or joined it.
+    // Numbers not held are passed over. Returns the number of orders moved.
+    int FollowPrepared(const std::vector<std::pair<int, bool>> &changes);
     void NotifySelect();
 
 private:

@@ -148,6 +148,11 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
                 }
             }
         }
+        // Orders done or sent back elsewhere; a database that failed already is not asked
+        // again.
+        if (request.Follow && !result.FetchFailed && !result.OverrungFailed
+            && !m_db.GetChangedStatus(request.Followed, result.PreparedChanged))
+            result.FollowFailed = true;
     }
     result.LastInvoiceNum = m_db.LastInvoiceNum();
     if (!errors.isEmpty())

@@ -16,12 +16,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "orders/clsDbManager.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class TDbManager;
 class TTillColours;
 namespace platform {
 class SqlConnection;
@@ -38,6 +39,10 @@ struct TPollRequest
     QStringList TillFilterIDs;
     int ReportGroupID = 0; // 0 = every kitchen line item
     QList<int> Held; // orders held above the last mark: their lines are not read again
+    // Following other screens: the held orders with kitchen lines and their Prepared flags
+    // as the monitor holds them; the poll reads the ones the database holds otherwise.
+    bool Follow = false;
+    std::vector<TDbManager::THeldStatus> Followed;
     QDateTime
         Now; // the window's clock at the request (the worker's "now"); invalid = the machine's
 };
@@ -78,7 +83,13 @@ struct TPollResult
     std::vector<TPolledOrder> Orders; // ascending invoice number; all lines read
     std::vector<int> Overrung; // invoice numbers overrung at a till in the window
     int LastInvoiceNum = 0; // the fetch's mark after the poll; never past an unread order
-    bool Failed() const { return ConnectionFailed || FetchFailed || OverrungFailed || MakerFailed; }
+    bool FollowFailed = false;
+    // Of Request.Followed, the orders whose flag in the database is another, with that flag.
+    std::vector<TDbManager::THeldStatus> PreparedChanged;
+    bool Failed() const
+    {
+        return ConnectionFailed || FetchFailed || OverrungFailed || MakerFailed || FollowFailed;
+    }
 };
 
 // What tells one state of the orders in the database from the next. Two marks read on the

@@ -65,10 +65,14 @@ TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &sett
     request.ReportGroupID = ReportGroupID;
     request.Now = m_db.Now();
     if (!reset) {
+        request.Follow = settings.FollowOtherScreens;
         for (int i = 0; i < m_orders.Count(); ++i) {
-            const int n = m_orders.Items(i)->InvoiceNum();
+            const TDisplayInvoice *order = m_orders.Items(i);
+            const int n = order->InvoiceNum();
             if (n > m_fetchMark)
                 request.Held << n;
+            if (request.Follow && !m_noItems.count(n))
+                request.Followed.push_back({n, order->Prepared()});
         }
     }
     return request;
@@ -82,8 +86,10 @@ bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &set
         Problem(TPollProblem::ConnectionLost, ConnectionFailedText);
         return false;
     }
-    if (result.Request.FetchOrders && result.Request.Reset && !result.FetchFailed)
+    if (result.Request.FetchOrders && result.Request.Reset && !result.FetchFailed) {
         m_orders.Clear();
+        m_noItems.clear();
+    }
     if (result.Request.FetchOrders)
         m_fetchMark = result.LastInvoiceNum;
 
@@ -104,8 +110,19 @@ bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &set
 
     for (int invoiceNum : result.Overrung)
         m_orders.MarkOverrung(invoiceNum);
+    if (!result.PreparedChanged.empty()) {
+        std::vector<std::pair<int, bool>> changes;
+        for (const TDbManager::THeldStatus &changed : result.PreparedChanged)
+            changes.emplace_back(changed.InvoiceNum, changed.Prepared);
+        m_orders.FollowPrepared(changes);
+    }
     // Prepared orders out of the window would not come back with F5 either.
     m_orders.DropPreparedBefore(m_db.WindowBound());
+    if (m_noItems.size() > std::size_t(m_orders.Count())) {
+        std::erase_if(m_noItems, [this](int invoiceNum) {
+            return m_orders.IndexOfInvoiceNum(invoiceNum) < 0;
+        });
+    }
 
     if (result.FetchFailed)
         Problem(TPollProblem::FetchFailed, result.Error);
@@ -113,6 +130,8 @@ bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &set
         Problem(TPollProblem::OverrungFailed, result.Error);
     else if (result.MakerFailed)
         Problem(TPollProblem::MakerFailed, result.MakerError);
+    else if (result.FollowFailed)
+        Problem(TPollProblem::FetchFailed, result.Error);
     return !result.Failed();
 }
 
@@ -137,6 +156,7 @@ void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TRefreshSettings 
         // All its lines were read and none is for this kitchen: it goes straight to the
         // prepared view with a line that says so.
         order->SetPrepared(true);
+        m_noItems.insert(polled.InvoiceNum);
         TLineitemItem *line = order->Lineitems()->Add();
         line->SetQuantity(0);
         line->SetSize(QStringLiteral("-----"));

@@ -44,6 +44,9 @@ struct TRefreshSettings
     TColor WaitingSelected = clNavy;
     TColor CompletedSelected = clNavy;
     int FontSize = 12;
+    // Each poll also moves the held orders whose Prepared flag changed in the database
+    // (done or sent back on another monitor or at a till) to the view it says.
+    bool FollowOtherScreens = false;
 };
 
 // What went wrong in a poll, for the window to show (a message box, or the banner).
@@ -79,6 +82,7 @@ public:
     // Applies one poll's result to the order list in one step: with a reset the list is
     // emptied first; new orders are built (printer filter, colours) and placed; the sound
     // plays once when one of them is newer than any before; overrung orders are marked;
+    // held orders whose Prepared flag changed elsewhere move to their view (no sound);
     // prepared orders that left the order window are destroyed; failures are reported once
     // (OnProblem), unreadable values once per order (a message). True when nothing failed.
     bool Apply(const TPollResult &result, const TRefreshSettings &settings);
@@ -101,4 +105,6 @@ private:
     std::unique_ptr<TOrderPoller> m_poller;
     int m_fetchMark = 0; // the last result's mark: orders held above it are not read again
     std::set<int> m_reported; // orders whose unreadable values have been reported
+    // Orders without kitchen lines: prepared whatever the database says, so not followed.
+    std::set<int> m_noItems;
 };

@@ -5,6 +5,9 @@
 #include "framework/modWaitCursor.h"
 #include "platform/DbError.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 void RequireConnection(const platform::SqlConnection *connection)
@@ -39,6 +42,7 @@ TDbManager::TDbManager(platform::SqlConnection *connection)
     , m_invoiceQuery(connection)
     , m_lineitemQuery(connection)
     , m_statusQuery(connection)
+    , m_followQuery(connection)
 { }
 
 QDateTime TDbManager::WindowBound() const
@@ -180,6 +184,79 @@ bool TDbManager::SetStatus(int invoiceNum, bool prepared)
     } catch (const std::exception &e) {
         Report(QStringLiteral("Failed to set the selected order status\r\r"), e,
                QStringLiteral("TDbManager.SetStatus"));
+        return false;
+    }
+}
+
+bool TDbManager::GetChangedStatus(const std::vector<THeldStatus> &held,
+                                  std::vector<THeldStatus> &changed)
+{
+    changed.clear();
+    m_lastFailed = false;
+    if (held.empty())
+        return true;
+    try {
+        RequireConnection(m_connection);
+        m_followQuery.Close();
+        QVariantMap params;
+        QStringList waiting;
+        QStringList prepared;
+        const bool listed = int(held.size()) <= kMaxListed;
+        int first = held.front().InvoiceNum;
+        int last = first;
+        for (const THeldStatus &order : held) {
+            first = std::min(first, order.InvoiceNum);
+            last = std::max(last, order.InvoiceNum);
+            if (!listed)
+                continue;
+            QStringList &list = order.Prepared ? prepared : waiting;
+            const QString name = (order.Prepared ? QStringLiteral("P") : QStringLiteral("W"))
+                + QString::number(list.size());
+            list << QLatin1Char(':') + name;
+            params.insert(name, order.InvoiceNum);
+        }
+        QStringList sql {QStringLiteral("SELECT invoicenum, prepared FROM invoices")};
+        if (listed) {
+            // Compared in the database: only the orders that changed come back.
+            QStringList conditions;
+            if (!waiting.isEmpty())
+                conditions << QStringLiteral("(invoicenum IN (") + waiting.join(QLatin1Char(','))
+                        + QStringLiteral(") AND prepared <> 0)");
+            if (!prepared.isEmpty())
+                conditions << QStringLiteral("(invoicenum IN (") + prepared.join(QLatin1Char(','))
+                        + QStringLiteral(") AND prepared = 0)");
+            sql << QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" OR "));
+        } else {
+            sql << QStringLiteral("WHERE invoicenum BETWEEN :First AND :Last");
+            params.insert(QStringLiteral("First"), first);
+            params.insert(QStringLiteral("Last"), last);
+        }
+        sql << QStringLiteral("ORDER BY invoicenum ASC");
+        m_followQuery.SetSQL(sql);
+        m_followQuery.SetParams(params);
+        m_followQuery.Open();
+        std::map<int, bool> known;
+        if (!listed) {
+            for (const THeldStatus &order : held)
+                known.emplace(order.InvoiceNum, order.Prepared);
+        }
+        for (m_followQuery.First(); !m_followQuery.Eof(); m_followQuery.Next()) {
+            THeldStatus row;
+            row.InvoiceNum = m_followQuery.Field(0).AsInteger();
+            row.Prepared = m_followQuery.Field(1).AsString() == QLatin1String("1");
+            if (!listed) {
+                const auto it = known.find(row.InvoiceNum);
+                if (it == known.end() || it->second == row.Prepared)
+                    continue;
+            }
+            changed.push_back(row);
+        }
+        m_followQuery.Close();
+        return true;
+    } catch (const std::exception &e) {
+        changed.clear();
+        Report(QStringLiteral("Failed to read the status of the orders on other screens\r"), e,
+               QStringLiteral("TDbManager.GetChangedStatus"));
         return false;
     }
 }

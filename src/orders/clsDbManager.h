@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TDbManager
 {
@@ -55,6 +56,23 @@ public:
     // database's clock, clearing it leaves the stamp alone. True when the statement ran
     // (also when no row has that number); false after the message on failure.
     bool SetStatus(int invoiceNum, bool prepared);
+
+    // Of the held orders (number and Prepared flag as the monitor holds it), the ones whose
+    // flag in the database is another, with that flag, ascending, into changed. One
+    // statement on the key whose rows are only the changes: the numbers held as waiting and
+    // as prepared are bound in two lists (beyond kMaxListed numbers, which a server's limit
+    // on parameters would refuse, the key range of the held orders is read and compared
+    // here instead). No held orders: no statement. True when the statement ran; false after
+    // the message on failure.
+    struct THeldStatus
+    {
+        int InvoiceNum = 0;
+        bool Prepared = false;
+        bool operator==(const THeldStatus &) const = default;
+    };
+    static constexpr int kMaxListed = 2000;
+    bool GetChangedStatus(const std::vector<THeldStatus> &held, std::vector<THeldStatus> &changed);
+    const platform::SqlQuery &FollowQuery() const { return m_followQuery; }
 
     // The till filter for GetInvoices: orders whose shift was opened on one of the tills
     // since yesterday's midnight; when the first till is 0 (the "Unassigned Orders" entry)
@@ -96,5 +114,6 @@ private:
     platform::SqlQuery m_invoiceQuery;
     platform::SqlQuery m_lineitemQuery;
     platform::SqlQuery m_statusQuery;
+    platform::SqlQuery m_followQuery;
     Clock m_clock = &RealNow;
 };

@@ -4,6 +4,7 @@
 #include "SqlText.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace platform {
 
@@ -180,8 +181,17 @@ void SqlQuery::SetParam(const QString &name, const QVariant &value)
 void SqlQuery::SetParams(const QVariantMap &params)
 {
     m_params.clear();
-    for (auto p = params.cbegin(); p != params.cend(); ++p)
-        SetParam(p.key(), p.value());
+    m_params.reserve(std::size_t(params.size()));
+    // As SetParam one by one, without a scan of the list per name (a list of numbers
+    // brings hundreds).
+    std::unordered_map<QString, std::size_t> index;
+    for (auto p = params.cbegin(); p != params.cend(); ++p) {
+        const auto [at, added] = index.try_emplace(p.key().toCaseFolded(), m_params.size());
+        if (added)
+            m_params.push_back({p.key(), p.value(), false});
+        else
+            m_params[at->second].value = p.value();
+    }
 }
 
 void SqlQuery::Open()

@@ -66,20 +66,37 @@ private:
     std::unordered_map<QString, std::list<Entry>::iterator> m_index;
 };
 
+constexpr std::size_t kScannedParams = 16;
+
 void Bind(sqlite3 *db, sqlite3_stmt *stmt, const SqlParams &params)
 {
     const int count = sqlite3_bind_parameter_count(stmt);
+    // A statement with many parameters (a list of numbers) finds each by a hash, not by a
+    // scan of the whole list for every one; the first of two equal names wins either way.
+    const bool hashed = params.size() > kScannedParams;
+    std::unordered_map<QString, const SqlParam *> byName;
+    if (hashed) {
+        byName.reserve(params.size());
+        for (const auto &candidate : params)
+            byName.try_emplace(candidate.name.toCaseFolded(), &candidate);
+    }
     for (int i = 1; i <= count; ++i) {
         const char *raw = sqlite3_bind_parameter_name(stmt, i);
         if (!raw)
             continue;
         const QString name = QString::fromUtf8(raw + 1); // skip ':'
         const SqlParam *p = nullptr;
-        for (const auto &candidate : params)
-            if (candidate.name.compare(name, Qt::CaseInsensitive) == 0) {
-                p = &candidate;
-                break;
-            }
+        if (hashed) {
+            const auto found = byName.find(name.toCaseFolded());
+            if (found != byName.end())
+                p = found->second;
+        } else {
+            for (const auto &candidate : params)
+                if (candidate.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    p = &candidate;
+                    break;
+                }
+        }
         int rc = SQLITE_OK;
         if (!p || p->value.isNull()) {
             rc = sqlite3_bind_null(stmt, i);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real monitor in a real X window (Xvfb) on a demo database, orders from the
-# till simulator, real keypad key presses; then the database must show the order done.
+# till simulator, real keypad key presses; then the database must show the order done. Then
+# two monitors on the same database: an order done on one leaves the other.
 # Usage: run-e2e.sh BIN_DIR
 set -euo pipefail
 bin=$1
@@ -128,5 +129,83 @@ if [ -n "$pdf" ] && head -c 5 "$pdf" | grep -q '%PDF-'; then
   fi
 fi
 echo "label page printed into the PDF: $printed"
+first_ok=no
 [ "$done_rows" -ge 2 ] && [ "$after" -eq $((before - 2)) ] && [ "$assigned" -eq 1 ] \
-  && [ "$label" = "Label Printer (PDF)" ] && [ "$printed" = yes ]
+  && [ "$label" = "Label Printer (PDF)" ] && [ "$printed" = yes ] && first_ok=yes
+
+# Two screens in step: a second monitor on the same database ("Follow other screens" is on
+# in the demo) drops the order that keypad 1 marks done on the first, at its next poll. It
+# says so in its order trace ("order N left at T"), read without a screenshot. The second
+# monitor is till 2 where the machine lets a process take another host name; else it is a
+# second screen of till 1.
+"$bin/vela-demo" simulate --db "$db" --count 3 --interval 0 --seed 11 >/dev/null
+cat >"$work/follow.sh" <<'FOLLOW'
+#!/usr/bin/env bash
+set -euo pipefail
+bin=$1 db=$2 helpers=$3 log=$4
+waiting() { sqlite3 "$db" "SELECT group_concat(InvoiceNum) FROM Invoices WHERE Prepared = 0 ORDER BY InvoiceNum"; }
+source "$helpers"
+start_monitor "$bin/vela-kitchen"
+first_win=$monitor_win first_pid=$monitor_pid
+if unshare --uts --user --map-root-user true 2>/dev/null; then
+  # The X server's cookie is filed under this host's name: a copy for any host name.
+  touch "$log.xauth"
+  xauth nlist "$DISPLAY" | sed -e 's/^..../ffff/' | xauth -f "$log.xauth" nmerge -
+  XAUTHORITY=$log.xauth VELA_TRACE_ORDERS=1 unshare --uts --user --map-root-user \
+    sh -c 'hostname TILL2 && exec "$0"' "$bin/vela-kitchen" 2>"$log" &
+  echo "second monitor: till 2"
+else
+  VELA_TRACE_ORDERS=1 "$bin/vela-kitchen" 2>"$log" &
+  echo "second monitor: till 1 again (no other host name here)"
+fi
+second_pid=$!
+second_win=
+for _ in $(seq 1 300); do
+  second_win=$(xdotool search --name "Vela Kitchen Monitor" 2>/dev/null | grep -vx "$first_win" | head -1) || true
+  [ -n "$second_win" ] && grep -q " drawn at " "$log" && break
+  sleep 0.1
+done
+[ -n "$second_win" ] || echo "the second monitor showed no window"
+xdotool windowfocus --sync "$first_win" || true
+before=$(waiting)
+done_num=
+for _ in 1 2 3 4 5 6; do
+  xdotool key KP_1
+  for _ in $(seq 1 50); do
+    for n in ${before//,/ }; do
+      if [ "$(sqlite3 "$db" "SELECT Prepared FROM Invoices WHERE InvoiceNum = $n")" = 1 ]; then
+        done_num=$n
+        break 3
+      fi
+    done
+    sleep 0.1
+  done
+done
+if [ -z "$done_num" ]; then
+  echo "keypad 1 on the first monitor marked no order done"
+else
+  echo "order $done_num marked done on the first monitor"
+  grep -q "^order $done_num drawn at " "$log" || echo "the second monitor never showed order $done_num"
+  # The demo polls every 5 s; a change seen between polls brings one sooner.
+  for _ in $(seq 1 100); do
+    grep -q "^order $done_num left at " "$log" && break
+    sleep 0.1
+  done
+fi
+kill "$second_pid" 2>/dev/null || true
+wait "$second_pid" 2>/dev/null || true
+monitor_win=$first_win monitor_pid=$first_pid
+close_monitor
+echo "$done_num" >"$log.done"
+FOLLOW
+chmod +x "$work/follow.sh"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/follow.sh" "$bin" "$db" "$helpers" "$work/second.log"
+followed=no
+done_num=$(cat "$work/second.log.done" 2>/dev/null || true)
+if [ -n "$done_num" ] && grep -q "^order $done_num drawn at " "$work/second.log" \
+  && grep -q "^order $done_num left at " "$work/second.log"; then
+  followed=yes
+fi
+echo "the second monitor let go of the order done on the first: $followed"
+[ "$followed" = yes ] || { echo "the second monitor said:"; tail -20 "$work/second.log"; }
+[ "$first_ok" = yes ] && [ "$followed" = yes ]

@@ -43,7 +43,8 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     EXPECT_EQ(s.PollInterval, 5);
     EXPECT_EQ(s.FontSize, 10);
     EXPECT_FALSE(s.DisablePending || s.PrintLabels || s.UseEmpColours || s.EnableSizes
-                 || s.DisplayInvoiceNo || s.AutoExpand || s.LimitToReportGroup || s.InstantOrders);
+                 || s.DisplayInvoiceNo || s.AutoExpand || s.LimitToReportGroup || s.InstantOrders
+                 || s.FollowOtherScreens);
     EXPECT_EQ(s.ReportGroup, -1); // the first group
     // Readable colours on a fresh install: yellow on black, white on dark green, navy.
     EXPECT_EQ(s.WaitingFont, clYellow);
@@ -67,6 +68,7 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     s.DisplayInvoiceNo = true;
     s.AutoExpand = true;
     s.InstantOrders = true;
+    s.FollowOtherScreens = true;
     s.LimitToReportGroup = true;
     s.ReportGroup = 5;
     s.SelectColour = clYellow;
@@ -90,6 +92,8 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "AutoExpand"),
               RegistryValueType::Integer);
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "InstantOrders"),
+              RegistryValueType::Integer);
+    EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "FollowOtherScreens"),
               RegistryValueType::Integer);
     EXPECT_FALSE(Stored("DisablePending"));
 

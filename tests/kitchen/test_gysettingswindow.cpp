@@ -143,7 +143,8 @@ TEST_F(GYSettingsWindow, FirstRunShowsTheDefaults)
     EXPECT_TRUE(w.radOrderNo->isChecked());
     for (QCheckBox *box :
          {w.chkDisablePending, w.chkSizes, w.chkAutoPrintLabels, w.chkUseEmployeeColours,
-          w.chkAutoExpand, w.chkInstantOrders, w.chkReportGroup, w.chkFiltered, w.chkPrinterFilter})
+          w.chkAutoExpand, w.chkInstantOrders, w.chkFollowOtherScreens, w.chkReportGroup,
+          w.chkFiltered, w.chkPrinterFilter})
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_EQ(w.cboReportGroup->currentText(), "FOOD");
     // Readable colours: yellow on black, white on dark green, navy selections.
@@ -196,6 +197,7 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
             f.radOrderNo->setChecked(true);
             f.chkUseEmployeeColours->setChecked(true);
             f.chkInstantOrders->setChecked(true);
+            f.chkFollowOtherScreens->setChecked(true);
             f.cboReportGroup->setCurrentIndex(0);
             f.colCSelect->SetSelected(clLime);
         },
@@ -205,6 +207,7 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     expected.DisplayInvoiceNo = false;
     expected.UseEmpColours = true;
     expected.InstantOrders = true;
+    expected.FollowOtherScreens = true;
     expected.ReportGroup = 3;
     expected.CompletedSelectColour = clLime;
     EXPECT_TRUE(TGalleySettings::Read(appInfo) == expected);

@@ -761,6 +761,51 @@ INSTANTIATE_TEST_SUITE_P(Option, InstantOrders,
                          ::testing::Values(InstantCase {"On", true}, InstantCase {"Off", false}),
                          [](const auto &row) { return std::string(row.param.Name); });
 
+struct FollowCase
+{
+    const char *Name;
+    bool Follow;
+};
+
+class FollowOtherScreens : public MonitorBehaviour, public ::testing::WithParamInterface<FollowCase>
+{
+};
+
+// Another monitor marks an order done, then sends it back: with "Follow other screens" the
+// order leaves the waiting board at the next poll and returns at the one after, silently;
+// without it the board stays as it was.
+TEST_P(FollowOtherScreens, OrderDoneOrSentBackElsewhereMovesAtTheNextPollOnlyWithTheOption)
+{
+    const bool follow = GetParam().Follow;
+    Settings.PollSeconds = 60;
+    Settings.Refresh.FollowOtherScreens = follow;
+    Order(101);
+    Order(102);
+    Start();
+    ASSERT_EQ(DisplayedNumbers(), (std::vector<int> {101, 102}));
+    const int soundsBefore = Sounds;
+    platform::SqlConnection other;
+    other.Open(Db.ConnectionString());
+    TDbManager otherMonitor(&other);
+    ASSERT_TRUE(otherMonitor.SetStatus(101, true));
+    Poll();
+    const std::vector<int> shown = follow ? std::vector<int> {102} : std::vector<int> {101, 102};
+    EXPECT_EQ(DisplayedNumbers(), shown);
+    EXPECT_TRUE(CellsOf(101).empty() == follow) << "the grid shows what the list says";
+    EXPECT_EQ(Held(101)->Prepared(), follow);
+
+    ASSERT_TRUE(otherMonitor.SetStatus(101, false));
+    Poll();
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101, 102}));
+    EXPECT_FALSE(Held(101)->Prepared());
+    EXPECT_EQ(Sounds, soundsBefore);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Option, FollowOtherScreens,
+                         ::testing::Values(FollowCase {"On", true}, FollowCase {"Off", false}),
+                         [](const auto &row) { return std::string(row.param.Name); });
+
 // A till writes orders at random moments while the change check sets polls off one after
 // the other, so commits land before, during and after the polls' reading: every order
 // arrives, each exactly once, without the minute's poll.

@@ -308,6 +308,87 @@ TEST_F(RefreshTest, FailedOrderFetchAddsNothingAndSaysSoOnce)
     EXPECT_EQ(Orders.Count(), 1);
 }
 
+// Following other screens: one statement more per poll, none without the option; an order
+// done elsewhere leaves the waiting view and comes back when sent back, without a sound; an
+// order without kitchen lines stays prepared whatever the database says.
+TEST_F(RefreshTest, FollowingMovesOrdersChangedElsewhereForOneStatementAPoll)
+{
+    Order(101, {"PIZ"});
+    Order(102, {"PIZ"});
+    Order(103, {"COLA"});
+    ASSERT_TRUE(Poll());
+    Orders.DisplayFrom(-1);
+    const auto statementsOfAPoll = [this] {
+        const qint64 before = Db.Connection().StatementCount();
+        EXPECT_TRUE(Poll());
+        return Db.Connection().StatementCount() - before;
+    };
+    const auto waitingShown = [this] {
+        std::vector<int> numbers;
+        for (int i = 0; i < Orders.Displayed().Count(); ++i)
+            numbers.push_back(Orders.Displayed().ItemAt(i)->InvoiceNum());
+        return numbers;
+    };
+    const qint64 off = statementsOfAPoll();
+    Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 101");
+    EXPECT_EQ(statementsOfAPoll(), off);
+    EXPECT_FALSE(Held(101)->Prepared()) << "without the option the order stays";
+
+    Settings.FollowOtherScreens = true;
+    const int soundsBefore = Sounds;
+    EXPECT_EQ(statementsOfAPoll(), off + 1);
+    EXPECT_TRUE(Held(101)->Prepared());
+    EXPECT_EQ(waitingShown(), (std::vector<int> {102}));
+    EXPECT_EQ(statementsOfAPoll(), off + 1) << "nothing changed: still one statement";
+
+    Db.Exec("UPDATE Invoices SET Prepared = 0 WHERE InvoiceNum = 101");
+    Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 103");
+    EXPECT_EQ(statementsOfAPoll(), off + 1);
+    EXPECT_FALSE(Held(101)->Prepared());
+    EXPECT_EQ(waitingShown(), (std::vector<int> {101, 102})) << "back in its place";
+    Db.Exec("UPDATE Invoices SET Prepared = 0 WHERE InvoiceNum = 103");
+    EXPECT_TRUE(Poll());
+    EXPECT_TRUE(Held(103)->Prepared()) << "no kitchen lines: prepared as a full refresh has it";
+    EXPECT_EQ(Sounds, soundsBefore);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+}
+
+// The changed orders come back the same whether the held numbers are bound in lists or, past
+// what a server binds, read as one key range and compared here.
+TEST_F(RefreshTest, ChangedStatusIsTheSameInListsAndAsARange)
+{
+    struct Case
+    {
+        const char *Name;
+        int Padding; // held numbers that no row has
+    };
+    const Case cases[] = {{"lists", 0}, {"range", TDbManager::kMaxListed}};
+    for (int n : {101, 102, 103, 104})
+        Order(n, {"PIZ"});
+    Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum IN (101, 102)");
+    using Status = TDbManager::THeldStatus;
+    for (const Case &c : cases) {
+        std::vector<Status> held {{101, false}, {102, true}, {103, false}, {104, true}};
+        for (int i = 0; i < c.Padding; ++i)
+            held.push_back({5000 + i, i % 2 == 0});
+        std::vector<Status> changed {{1, true}};
+        ASSERT_TRUE(Manager.GetChangedStatus(held, changed)) << c.Name;
+        EXPECT_EQ(changed, (std::vector<Status> {{101, true}, {104, false}})) << c.Name;
+    }
+    std::vector<Status> changed {{1, true}};
+    const qint64 before = Db.Connection().StatementCount();
+    EXPECT_TRUE(Manager.GetChangedStatus({}, changed));
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(Db.Connection().StatementCount(), before) << "nothing held: nothing asked";
+
+    Db.Exec("ALTER TABLE Invoices RENAME TO InvoicesGone");
+    EXPECT_FALSE(Manager.GetChangedStatus({{101, false}}, changed));
+    ASSERT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith(
+        "Failed to read the status of the orders on other screens\r"));
+    Db.Exec("ALTER TABLE InvoicesGone RENAME TO Invoices");
+}
+
 // An order whose maker cannot be read still arrives, without a cook; the poll says so once.
 TEST_F(RefreshTest, UnreadableMakerShowsTheOrderAndSaysSoOnce)
 {

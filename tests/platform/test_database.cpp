@@ -108,6 +108,29 @@ TEST_F(SqliteLayer, CommandBindsRepeatedAndCaseInsensitiveNames)
     EXPECT_THROW(cmd.SetParam("Nope", 1), DbError);
 }
 
+// A list of numbers bound by name: each value reaches its own place whatever the letter case
+// and however long the list (a long one is looked up by hash), a name used twice included.
+TEST_F(SqliteLayer, QueryBindsAListOfNamedValuesEachInItsPlace)
+{
+    for (const int count : {3, 40}) {
+        QStringList names;
+        QVariantMap params;
+        for (int i = 0; i < count; ++i) {
+            names << QStringLiteral(":n%1").arg(i);
+            params.insert(QStringLiteral("N%1").arg(i), 1000 + i * 7);
+        }
+        SqlQuery q(&db.Connection());
+        q.SetSQL(QStringLiteral("SELECT ") + names.join(QLatin1Char(','))
+                 + QStringLiteral(", :n1 + 0 AS Again"));
+        q.SetParams(params);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(q.Field(i).AsInteger(), 1000 + i * 7) << count << " values, #" << i;
+        EXPECT_EQ(q.FieldByName("Again").AsInteger(), 1007) << count;
+    }
+}
+
 TEST_F(SqliteLayer, BoundDatesUseTheCanonicalTextForm)
 {
     SqlCommand cmd(&db.Connection());

@@ -84,6 +84,7 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         {"PrintLabels", QStringLiteral("1"), true}, // labels without asking at every Done
         {"ProblemBanner", QStringLiteral("1"), true}, // database problems in a red band
         {"InstantOrders", QStringLiteral("1"), true}, // new orders as soon as a till writes them
+        {"FollowOtherScreens", QStringLiteral("1"), true}, // done on one screen, gone on all
         {"UseEmpColours", QStringLiteral("1"), true}, // Assign (7) records and colours the cook
         {"FontSize", QStringLiteral("14"), false}, // readable from the stove
         {"WaitingFont", QString::number(0x00FFFF), false}, // yellow
