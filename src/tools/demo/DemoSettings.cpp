@@ -86,6 +86,8 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         {"InstantOrders", QStringLiteral("1"), true}, // new orders as soon as a till writes them
         {"UseEmpColours", QStringLiteral("1"), true}, // Assign (7) records and colours the cook
         {"FontSize", QStringLiteral("14"), false}, // readable from the stove
+        {"LateMinutes", QStringLiteral("10"), false}, // orange headers after 10 minutes
+        {"VeryLateMinutes", QStringLiteral("20"), false}, // blinking red after 20
         {"WaitingFont", QString::number(0x00FFFF), false}, // yellow
         {"WaitingBackground", QString::number(0x000000), false}, // black
         {"SelectColour", QString::number(0x800000), false}, // navy
