@@ -81,6 +81,10 @@ TMainSettings MainSettingsOf(const TfrmGYSettings &gy)
     m.ProblemBanner = s.ProblemBanner;
     m.InstantOrders = s.InstantOrders;
     m.ReportGroupID = gy.ReportGroupLimit();
+    m.Late.LateMinutes = s.LateMinutes;
+    m.Late.VeryLateMinutes = s.VeryLateMinutes;
+    m.Late.LateColour = s.LateColour;
+    m.Late.VeryLateColour = s.VeryLateColour;
     return m;
 }
 
