@@ -66,7 +66,8 @@ int Usage(int code)
            "  Writes an order from one of the shop's tills every few seconds (default 6,\n"
            "  varied by half either way; 0 writes them back to back) until Ctrl+C, or until\n"
            "  N orders are written. The same seed gives the same orders. --backdate dates\n"
-           "  the first three orders 25, 15 and 11 minutes back, so late orders show at once.\n";
+           "  the first four orders 25, 21, 15 and 11 minutes back, so late orders show at\n"
+           "  once.\n";
     return code;
 }
 

@@ -428,11 +428,9 @@ TEST(DemoOrderTime, OnlyTheFirstOrdersOfABackdatedRunAreOld)
         int minutesAgo;
     };
     const Case cases[] = {
-        {"first: very late", 0, true, 25},
-        {"second: late", 1, true, 15},
-        {"third: late", 2, true, 11},
-        {"fourth: new", 3, true, 0},
-        {"first without backdate", 0, false, 0},
+        {"first: very late", 0, true, 25}, {"second: very late", 1, true, 21},
+        {"third: late", 2, true, 15},      {"fourth: late", 3, true, 11},
+        {"fifth: new", 4, true, 0},        {"first without backdate", 0, false, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(demo::DemoOrderTime(c.written, now, c.backdate).secsTo(now), 60 * c.minutesAgo)

@@ -113,7 +113,7 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         *log << QStringLiteral("Set the monitor's display: 3 columns, orders expanded, 14-point "
                                "text, invoice numbers, a poll every 5 seconds, labels printed "
                                "without asking, database problems in a banner, new orders at once, "
-                               "cooks' colours");
+                               "cooks' colours, late orders after 10 and 20 minutes");
     return true;
 }
 
