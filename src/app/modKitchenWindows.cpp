@@ -82,6 +82,10 @@ TMainSettings MainSettingsOf(const TfrmGYSettings &gy)
     m.InstantOrders = s.InstantOrders;
     m.Refresh.FollowOtherScreens = s.FollowOtherScreens;
     m.ReportGroupID = gy.ReportGroupLimit();
+    m.Late.LateMinutes = s.LateMinutes;
+    m.Late.VeryLateMinutes = s.VeryLateMinutes;
+    m.Late.LateColour = s.LateColour;
+    m.Late.VeryLateColour = s.VeryLateColour;
     return m;
 }
 

@@ -250,9 +250,6 @@ void TfrmGYSettings::BuildWindow()
         chkInstantOrders
             = CheckBox(tabDisplay, "chkInstantOrders", QStringLiteral("Show new orders at once"));
         page->addWidget(chkInstantOrders);
-        chkFollowOtherScreens
-            = CheckBox(tabDisplay, "chkFollowOtherScreens", QStringLiteral("Follow other screens"));
-        page->addWidget(chkFollowOtherScreens);
         auto *group = new QHBoxLayout;
         chkReportGroup = CheckBox(tabDisplay, "chkReportGroup",
                                   QStringLiteral("Only display items for report group"));
@@ -314,6 +311,44 @@ void TfrmGYSettings::BuildWindow()
         grpColours->installEventFilter(this);
     }
     pgMain->addTab(tabDisplay, QStringLiteral("Display"));
+
+    // Service: what a busy kitchen asks for beyond the order grid itself.
+    tabService = new QWidget;
+    tabService->setObjectName(QStringLiteral("tabService"));
+    {
+        auto *page = new QVBoxLayout(tabService);
+        auto *grpLate = new QGroupBox(QStringLiteral("Late orders"), tabService);
+        auto *grid = new QGridLayout(grpLate);
+        auto minutes = [grpLate](const char *name) {
+            QSpinBox *box = SpinBox(grpLate, name, TGalleySettings::kMinLate,
+                                    TGalleySettings::kMaxLate, 1, 0);
+            box->setSpecialValueText(QStringLiteral("Off"));
+            box->setSuffix(QStringLiteral(" min"));
+            return box;
+        };
+        seLateMinutes = minutes("seLateMinutes");
+        colLate = ColourBox(grpLate, "colLate");
+        grid->addWidget(new QLabel(QStringLiteral("Late after"), grpLate), 0, 0);
+        grid->addWidget(seLateMinutes, 0, 1);
+        grid->addWidget(colLate, 0, 2);
+        seVeryLateMinutes = minutes("seVeryLateMinutes");
+        colVeryLate = ColourBox(grpLate, "colVeryLate");
+        grid->addWidget(new QLabel(QStringLiteral("Very late after"), grpLate), 1, 0);
+        grid->addWidget(seVeryLateMinutes, 1, 1);
+        grid->addWidget(colVeryLate, 1, 2);
+        auto *note = new QLabel(QStringLiteral("A waiting order's header takes the colour once "
+                                               "the order is that old; very late orders blink."),
+                                grpLate);
+        note->setWordWrap(true);
+        grid->addWidget(note, 2, 0, 1, 3);
+        grid->setColumnStretch(2, 1);
+        page->addWidget(grpLate);
+        chkFollowOtherScreens
+            = CheckBox(tabService, "chkFollowOtherScreens", QStringLiteral("Follow other screens"));
+        page->addWidget(chkFollowOtherScreens);
+        page->addStretch(1);
+    }
+    pgMain->addTab(tabService, QStringLiteral("Service"));
 
     pnlBottom = new TZxControlsPanel(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -404,6 +439,10 @@ TGalleySettings TfrmGYSettings::Settings() const
     s.CompletedSelectColour = colCSelect->Selected();
     s.CompletedBackground = colCB->Selected();
     s.CompletedFont = colCF->Selected();
+    s.LateMinutes = seLateMinutes->value();
+    s.VeryLateMinutes = seVeryLateMinutes->value();
+    s.LateColour = colLate->Selected();
+    s.VeryLateColour = colVeryLate->Selected();
     return s;
 }
 
@@ -451,6 +490,10 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
     colCSelect->SetSelected(s.CompletedSelectColour);
     colCB->SetSelected(s.CompletedBackground);
     colCF->SetSelected(s.CompletedFont);
+    seLateMinutes->setValue(s.LateMinutes);
+    seVeryLateMinutes->setValue(s.VeryLateMinutes);
+    colLate->SetSelected(s.LateColour);
+    colVeryLate->SetSelected(s.VeryLateColour);
 }
 
 void TfrmGYSettings::SaveSettings()

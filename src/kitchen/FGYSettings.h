@@ -113,10 +113,15 @@ public:
     void LoadPrinterFilterFlag();
 
     // --- controls, named as in the form ---
-    QTabWidget *pgMain = nullptr; // "Connection", "Settings", "Display"
+    QTabWidget *pgMain = nullptr; // "Connection", "Settings", "Display", "Service"
     QWidget *tabConnection = nullptr;
     QWidget *tabSettings = nullptr;
     QWidget *tabDisplay = nullptr;
+    QWidget *tabService = nullptr;
+    QSpinBox *seLateMinutes = nullptr; // 0 shows "Off"
+    QSpinBox *seVeryLateMinutes = nullptr;
+    TColorBox *colLate = nullptr;
+    TColorBox *colVeryLate = nullptr;
     QPushButton *btnEditDBConnection = nullptr;
     QSpinBox *sePoll = nullptr;
     QCheckBox *chkDisablePending = nullptr;

@@ -1,6 +1,7 @@
 #include "FMain.h"
 
 #include "kitchen/FSpeedOfService.h"
+#include "kitchen/clsAllDay.h"
 #include "kitchen/clsSound.h"
 
 #include "identify/clsApp.h"
@@ -32,6 +33,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -251,6 +253,17 @@ void TfrmMain::BuildWindow()
             [this](int col, int row) { Guarded(this, [&] { gridOrdersClick(col, row); }); });
     middle->addWidget(m_gridView, 1);
 
+    // The all-day counts, hidden until F2: white on black like the board, in its font size.
+    m_panelAllDay = new QListWidget(central);
+    m_panelAllDay->setObjectName(QStringLiteral("panelAllDay"));
+    m_panelAllDay->setFocusPolicy(Qt::NoFocus);
+    m_panelAllDay->setSelectionMode(QAbstractItemView::NoSelection);
+    m_panelAllDay->setFixedWidth(340);
+    m_panelAllDay->setStyleSheet(QStringLiteral(
+        "QListWidget { background-color: black; color: white; border-left: 2px solid gray; }"));
+    m_panelAllDay->hide();
+    middle->addWidget(m_panelAllDay);
+
     m_pnlButtons = new TZxControlsPanel(central);
     m_pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     m_pnlButtons->setFixedWidth(149);
@@ -311,6 +324,11 @@ void TfrmMain::BuildWindow()
     speed->setObjectName(QStringLiteral("mnuSpeedOfService"));
     connect(speed, &QAction::triggered, this,
             [this] { Guarded(this, [&] { mnuSpeedOfServiceClick(); }); });
+    // F2 is handled with the other keys (the text only shows it): a shortcut would answer
+    // it a second time.
+    QAction *allDay = view->addAction(QStringLiteral("&All Day\tF2"));
+    allDay->setObjectName(QStringLiteral("mnuAllDay"));
+    connect(allDay, &QAction::triggered, this, [this] { Guarded(this, [&] { ToggleAllDay(); }); });
     QMenu *options = m_mainMenu->addMenu(QStringLiteral("&Options"));
     QAction *galley = options->addAction(QStringLiteral("&Galley Settings"));
     galley->setObjectName(QStringLiteral("mnuSettings"));
@@ -470,6 +488,16 @@ void TfrmMain::ApplySettings()
     m_grid->SetSize(qMax(1, settings.Columns), g.RowCount);
     m_gridView->SetDefaultRowHeight(g.RowHeight);
     m_gridView->SetDefaultColWidth(g.ColWidth);
+
+    m_orderManager->SetLate(settings.Late);
+    // Very late headers blink with "Orders Waiting": the blink runs while they can occur.
+    if (settings.Late.VeryLateMinutes > 0 && !m_tmrFlashMessage->isActive())
+        m_tmrFlashMessage->start();
+    m_orderManager->RefreshAges();
+    QFont allDayFont = m_panelAllDay->font();
+    allDayFont.setBold(true);
+    allDayFont.setPointSize(qMax(8, settings.Refresh.FontSize));
+    m_panelAllDay->setFont(allDayFont);
 }
 
 void TfrmMain::ApplyReportGroup()
@@ -583,6 +611,9 @@ void TfrmMain::tmrFlashMessageTimer()
             m_statusPanels[1]->setText(m_flashText);
             m_flashOn = true;
         }
+        // Very late headers blink in step with the message.
+        m_orderManager->SetBlinkOn(m_flashOn);
+        m_orderManager->RefreshAges();
     });
 }
 
@@ -644,6 +675,7 @@ void TfrmMain::PollFinished(const std::shared_ptr<const TPollResult> &result)
             m_orderManager->DisplayFrom(-1);
             m_printerLinks->LoadAllWithCodes();
         }
+        UpdateAllDay();
     });
     if (m_resetQueued) {
         m_resetQueued = false;
@@ -766,6 +798,7 @@ void TfrmMain::MarkSelectedDone()
     if (!written)
         return;
     m_orderManager->ToggleStatus();
+    UpdateAllDay();
     if (!note.isEmpty())
         m_statusPanels[0]->setText(note);
     // Labels after the order is done: a label printer never decides whether it is.
@@ -932,6 +965,42 @@ void TfrmMain::mnuSpeedOfServiceClick()
     EnablePolling();
 }
 
+void TfrmMain::ToggleAllDay()
+{
+    m_panelAllDay->setVisible(m_panelAllDay->isHidden());
+    UpdateAllDay();
+    // The grid gives the panel its width: lay the orders out for the new one.
+    RelayoutForBanner();
+}
+
+bool TfrmMain::AllDayShown() const
+{
+    return !m_panelAllDay->isHidden();
+}
+
+QStringList TfrmMain::AllDayLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_panelAllDay->count(); ++i)
+        lines.append(m_panelAllDay->item(i)->text());
+    return lines;
+}
+
+void TfrmMain::UpdateAllDay()
+{
+    if (m_panelAllDay->isHidden())
+        return;
+    QStringList lines;
+    for (const TAllDayLine &line : CountAllDay(*m_orderManager))
+        lines.append(AllDayText(line));
+    if (lines.isEmpty())
+        lines.append(QStringLiteral("Nothing to cook"));
+    if (lines == AllDayLines())
+        return;
+    m_panelAllDay->clear();
+    m_panelAllDay->addItems(lines);
+}
+
 void TfrmMain::gridOrdersClick(int col, int row)
 {
     m_viewCountdown = 10;
@@ -987,6 +1056,12 @@ void TfrmMain::RunAction(TKeyAction action)
 
 bool TfrmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool gridFocused)
 {
+    // The all-day panel's keys, wherever the focus is; Escape closes the panel before the
+    // window.
+    if (key == Qt::Key_F2 || (key == Qt::Key_Escape && AllDayShown())) {
+        Guarded(this, [&] { ToggleAllDay(); });
+        return true;
+    }
     Guarded(this, [&] { RunAction(FormKeyAction(key, modifiers)); });
     if (!gridFocused)
         return false;

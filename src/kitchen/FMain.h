@@ -25,6 +25,7 @@
 
 class QAction;
 class QLabel;
+class QListWidget;
 class QMenuBar;
 class QPushButton;
 class QTimer;
@@ -89,6 +90,8 @@ struct TMainSettings
     // the last poll that succeeded.
     bool InstantOrders = false;
     int ReportGroupID = 0; // 0 = no limit (already 0 when the option is off)
+    // Waiting orders past these thresholds show it in their headers; off by default.
+    TLateSettings Late;
 };
 
 class TfrmMain : public QMainWindow
@@ -181,6 +184,13 @@ public:
     void mnuAboutClick();
     // "&View | &Speed of Service": today's figures of this monitor's orders.
     void mnuSpeedOfServiceClick();
+    // F2 and "&View | &All Day": shows or hides the all-day counts beside the grid.
+    void ToggleAllDay();
+    bool AllDayShown() const;
+    // The panel's lines as shown ("12  LARGE PIZZA"), largest first.
+    QStringList AllDayLines() const;
+    // Counts the waiting orders held again; nothing while the panel is hidden.
+    void UpdateAllDay();
     void gridOrdersClick(int col, int row);
     // Runs the key through both handlers as the window does; true when it was consumed.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers, bool gridFocused);
@@ -241,6 +251,7 @@ private:
     QTimer *m_timerSwitchView = nullptr;
     QTimer *m_tmrChangedPoll = nullptr; // the extra poll held back to one a second
     QAction *m_mnuPrintLabelsAgain = nullptr;
+    QListWidget *m_panelAllDay = nullptr;
 
     int m_viewCountdown = 0;
     QString m_flashText;

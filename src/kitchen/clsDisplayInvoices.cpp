@@ -18,6 +18,17 @@ TFont YellowBold()
 
 } // namespace
 
+// ---- TLateSettings ----
+
+TLateness TLateSettings::LatenessAt(qint64 ageSeconds) const
+{
+    if (VeryLateMinutes > 0 && ageSeconds >= qint64(VeryLateMinutes) * 60)
+        return lnVeryLate;
+    if (LateMinutes > 0 && ageSeconds >= qint64(LateMinutes) * 60)
+        return lnLate;
+    return lnOnTime;
+}
+
 // ---- TDisplayInvoice ----
 
 TDisplayInvoice::TDisplayInvoice(TRootCollection *collection)
@@ -65,10 +76,43 @@ bool TDisplayInvoice::RefreshAge(const QDateTime &now)
     if (m_stringGrid->Objects(cell.Col, cell.Row) != static_cast<void *>(this))
         return false; // not drawn there (queued, or another order took the cell)
     const QString header = HeaderLine(now);
-    if (m_stringGrid->Cells(cell.Col, cell.Row) == header)
-        return false;
-    m_stringGrid->SetCells(cell.Col, cell.Row, header);
-    return true;
+    const TColor field = HeaderFieldColour(now);
+    bool changed = false;
+    if (m_stringGrid->CellColor(cell.Col, cell.Row) != field) {
+        m_stringGrid->SetCellColor(cell.Col, cell.Row, field);
+        changed = true;
+    }
+    if (m_stringGrid->Cells(cell.Col, cell.Row) != header) {
+        m_stringGrid->SetCells(cell.Col, cell.Row, header);
+        changed = true;
+    }
+    return changed;
+}
+
+TLateness TDisplayInvoice::Lateness(const QDateTime &now) const
+{
+    const auto *orders = dynamic_cast<const TDisplayInvoices *>(Collection());
+    if (!orders || Prepared() || !Date().isValid())
+        return lnOnTime;
+    return orders->Late().LatenessAt(Date().secsTo(now));
+}
+
+TColor TDisplayInvoice::HeaderFieldColour(const QDateTime &now) const
+{
+    if (Overrung())
+        return clRed;
+    const auto *orders = dynamic_cast<const TDisplayInvoices *>(Collection());
+    switch (Lateness(now)) {
+    case lnLate:
+        return orders->Late().LateColour;
+    case lnVeryLate:
+        if (orders->BlinkOn())
+            return orders->Late().VeryLateColour;
+        break;
+    case lnOnTime:
+        break;
+    }
+    return m_headerColors.Font.Color;
 }
 
 QDateTime TDisplayInvoice::Now() const
@@ -209,7 +253,8 @@ bool TDisplayInvoice::Draw(int highlight)
         m_expanded = true;
 
     QStringList lines;
-    BuildLines(lines, Now());
+    const QDateTime now = Now();
+    BuildLines(lines, now);
     if (lines.size() == 2)
         return false; // nothing to cook: never drawn
 
@@ -222,7 +267,7 @@ bool TDisplayInvoice::Draw(int highlight)
         if (i == 0) {
             // The header is drawn in reverse: text in the background colour on a field of
             // the text colour (an overrung order's header on red).
-            grid.SetCellColor(cell.Col, cell.Row, m_headerColors.Font.Color);
+            grid.SetCellColor(cell.Col, cell.Row, HeaderFieldColour(now));
             grid.SetCellFont(cell.Col, cell.Row, m_headerColors.Font);
             grid.SetCellFontColor(cell.Col, cell.Row, m_headerColors.Colour);
         } else if (m_expanded) {

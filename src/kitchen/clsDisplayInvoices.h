@@ -27,6 +27,23 @@ enum TOrderStatus { osWaiting, osPrepared };
 // Which number an order's header shows.
 enum TDisplayNumber { dnInvoiceNum, dnOrderNum };
 
+// How long a waiting order has waited against the kitchen's thresholds.
+enum TLateness { lnOnTime, lnLate, lnVeryLate };
+
+// The thresholds in minutes (0 = off) and the header colours of late orders.
+struct TLateSettings
+{
+    int LateMinutes = 0;
+    int VeryLateMinutes = 0;
+    TColor LateColour = RGBColor(255, 165, 0);
+    TColor VeryLateColour = clRed;
+
+    // Lateness of an order of that age in seconds; the later threshold passed wins (either
+    // may be off). An age at the threshold has passed it.
+    TLateness LatenessAt(qint64 ageSeconds) const;
+    bool operator==(const TLateSettings &) const = default;
+};
+
 // The colours of one kind of line: Font carries the text colour, size and style, Colour
 // the background.
 class TCellColors
@@ -102,8 +119,16 @@ public:
     // The header line: till, number and age ("--:--" when the date could not be read).
     QString HeaderLine(const QDateTime &now) const;
     // Writes the header with the age at now into the order's first cell, when the order is
-    // drawn there and the text differs; true when the cell changed. No statement.
+    // drawn there and the text or the header's field colour (lateness) differs; true when
+    // the cell changed. No statement.
     bool RefreshAge(const QDateTime &now);
+    // Waiting orders with a readable date: how late at now under the collection's
+    // thresholds. Prepared orders, and orders without a date, are on time.
+    TLateness Lateness(const QDateTime &now) const;
+    // The field colour of the reversed header at now: red when overrung (stronger than
+    // lateness), else the late colour, else the text colour of the order's state. A very
+    // late header shows its late colour only in the blink's on phase.
+    TColor HeaderFieldColour(const QDateTime &now) const;
     // The clock of the collection the order belongs to (the machine's without one).
     QDateTime Now() const;
 
@@ -176,6 +201,13 @@ public:
     void SetClock(Clock clock) { m_clock = std::move(clock); }
     QDateTime Now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
 
+    // When waiting orders count as late, and how their headers show it.
+    const TLateSettings &Late() const { return m_late; }
+    void SetLate(const TLateSettings &value) { m_late = value; }
+    // The blink's phase: very late headers show their colour while it is on.
+    bool BlinkOn() const { return m_blinkOn; }
+    void SetBlinkOn(bool value) { m_blinkOn = value; }
+
     // The order drawn in a grid cell: the object of the cell when it is one of this
     // collection's orders, else null (the pointer is never followed otherwise).
     TDisplayInvoice *OrderInCell(const TStringAlignGrid &grid, TGridCoord cell) const;
@@ -186,4 +218,6 @@ protected:
 private:
     bool m_autoExpand = false;
     Clock m_clock;
+    TLateSettings m_late;
+    bool m_blinkOn = true;
 };

@@ -26,6 +26,10 @@ const QString kAutoExpand = QStringLiteral("AutoExpand");
 const QString kProblemBanner = QStringLiteral("ProblemBanner");
 const QString kInstantOrders = QStringLiteral("InstantOrders");
 const QString kFollowOtherScreens = QStringLiteral("FollowOtherScreens");
+const QString kLateMinutes = QStringLiteral("LateMinutes");
+const QString kVeryLateMinutes = QStringLiteral("VeryLateMinutes");
+const QString kLateColour = QStringLiteral("LateColour");
+const QString kVeryLateColour = QStringLiteral("VeryLateColour");
 const QString kLimitToReportGroup = QStringLiteral("LimitToReportGroup");
 const QString kReportGroup = QStringLiteral("ReportGroup");
 const QString kSelectColour = QStringLiteral("SelectColour");
@@ -130,6 +134,11 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
     ProblemBanner = appInfo.ReadBool(kProblemBanner);
     InstantOrders = appInfo.ReadBool(kInstantOrders);
     FollowOtherScreens = appInfo.ReadBool(kFollowOtherScreens);
+    LateMinutes = ReadNumber(appInfo, kLateMinutes, defaults.LateMinutes, kMinLate, kMaxLate);
+    VeryLateMinutes
+        = ReadNumber(appInfo, kVeryLateMinutes, defaults.VeryLateMinutes, kMinLate, kMaxLate);
+    LateColour = ReadColour(appInfo, kLateColour, defaults.LateColour);
+    VeryLateColour = ReadColour(appInfo, kVeryLateColour, defaults.VeryLateColour);
     LimitToReportGroup = appInfo.ReadBool(kLimitToReportGroup);
     ReportGroup = ReadNumber(appInfo, kReportGroup, -1, std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max());
@@ -170,6 +179,10 @@ bool TGalleySettings::Save(TmoxAppInfo &appInfo) const
     flag(kInstantOrders, InstantOrders);
     flag(kFollowOtherScreens, FollowOtherScreens);
     flag(kLimitToReportGroup, LimitToReportGroup);
+    number(kLateMinutes, LateMinutes);
+    number(kVeryLateMinutes, VeryLateMinutes);
+    colour(kLateColour, LateColour);
+    colour(kVeryLateColour, VeryLateColour);
     if (ReportGroup >= 0)
         number(kReportGroup, ReportGroup);
     number(kFontSize, FontSize);

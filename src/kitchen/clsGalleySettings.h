@@ -47,6 +47,8 @@ struct TGalleySettings
     static constexpr int kMinCols = 1, kMaxCols = 8;
     static constexpr int kMinPoll = 5, kMaxPoll = 60; // seconds
     static constexpr int kMinFontSize = 0, kMaxFontSize = 50; // points
+    static constexpr int kMinLate = 0, kMaxLate = 240; // minutes; 0 = off
+    static constexpr TColor kOrange = RGBColor(255, 165, 0);
 
     int NoOrdersCols = 1; // columns of the order grid, both views
     int PollInterval = 5; // seconds between polls
@@ -66,6 +68,12 @@ struct TGalleySettings
     // Beyond the original: orders marked done or sent back elsewhere (another monitor, a
     // till) move to their view at the next poll ("Follow other screens").
     bool FollowOtherScreens = false;
+    // Beyond the original: a waiting order's header turns LateColour once its age passes
+    // LateMinutes and VeryLateColour (blinking) past VeryLateMinutes; 0 turns a threshold off.
+    int LateMinutes = 0;
+    int VeryLateMinutes = 0;
+    TColor LateColour = kOrange;
+    TColor VeryLateColour = clRed;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy
@@ -78,9 +86,10 @@ struct TGalleySettings
     TColor CompletedFont = clWhite;
 
     // Reads every value. Numbers: a missing, empty or unconvertible value gives its default
-    // (1, 5, 10; ReportGroup -1), a number outside its box's limits the nearest limit.
-    // Flags: missing is false. Colours: a stored, convertible value is used as stored (black
-    // included); a missing or unconvertible one gives the readable default. Never throws.
+    // (1, 5, 10; ReportGroup -1; the late thresholds 0), a number outside its box's limits the
+    // nearest limit. Flags: missing is false. Colours: a stored, convertible value is used as
+    // stored (black included); a missing or unconvertible one gives the readable default. Never
+    // throws.
     void Load(TmoxAppInfo &appInfo);
     static TGalleySettings Read(TmoxAppInfo &appInfo); // Load into a default object
 

@@ -4,7 +4,7 @@
 // creates the demo SQLite database (unless it exists; --fresh replaces it), registers this
 // computer as till 1, points the monitor's connection string at the database and sets up
 // the label printer and the monitor's display.
-//   vela-demo simulate [--db FILE] [--interval SECONDS] [--count N] [--seed S]
+//   vela-demo simulate [--db FILE] [--interval SECONDS] [--count N] [--seed S] [--backdate]
 // writes an order every few seconds from the shop's tills until stopped (Ctrl+C, SIGTERM)
 // or until N orders are written.
 #include "tools/demo/DemoSettings.h"
@@ -62,9 +62,12 @@ int Usage(int code)
         << ",\n  or $VELA_DEMO_DB), registers this computer as till 1 and stores the\n"
            "  connection string under HKEY_LOCAL_MACHINE\\Software\\Zentrix\\Vela.\n"
            "Usage: vela-demo simulate [--db FILE] [--interval SECONDS] [--count N] [--seed S]\n"
+           "                          [--backdate]\n"
            "  Writes an order from one of the shop's tills every few seconds (default 6,\n"
            "  varied by half either way; 0 writes them back to back) until Ctrl+C, or until\n"
-           "  N orders are written. The same seed gives the same orders.\n";
+           "  N orders are written. The same seed gives the same orders. --backdate dates\n"
+           "  the first four orders 25, 21, 15 and 11 minutes back, so late orders show at\n"
+           "  once.\n";
     return code;
 }
 
@@ -160,8 +163,13 @@ int Simulate(const QStringList &args)
     double interval = 6.0;
     int count = 0; // 0: until stopped
     quint32 seed = QRandomGenerator::system()->generate();
+    bool backdate = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
+        if (arg == QLatin1String("--backdate")) {
+            backdate = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return Usage(2);
         const QString value = args[++i];
@@ -201,7 +209,8 @@ int Simulate(const QStringList &args)
     int written = 0;
     while (!g_stop) {
         bool failed = false;
-        for (const demo::SimulatorEvent &event : tills.Tick(QDateTime::currentDateTime())) {
+        for (const demo::SimulatorEvent &event :
+             tills.Tick(demo::DemoOrderTime(written, QDateTime::currentDateTime(), backdate))) {
             Out() << tills.Describe(event) << "\n";
             written += event.kind == demo::SimulatorEvent::OrderWritten ? 1 : 0;
             failed = failed || event.kind == demo::SimulatorEvent::WriteFailed;

@@ -53,6 +53,11 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     EXPECT_EQ(s.CompletedFont, clWhite);
     EXPECT_EQ(s.CompletedBackground, clGreen);
     EXPECT_EQ(s.CompletedSelectColour, clNavy);
+    // Late orders do not stand out until a threshold is set; then orange, and red.
+    EXPECT_EQ(s.LateMinutes, 0);
+    EXPECT_EQ(s.VeryLateMinutes, 0);
+    EXPECT_EQ(s.LateColour, RGBColor(255, 165, 0));
+    EXPECT_EQ(s.VeryLateColour, clRed);
     EXPECT_TRUE(s == TGalleySettings());
 }
 
@@ -77,6 +82,10 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     s.CompletedSelectColour = clAqua;
     s.CompletedBackground = clGreen;
     s.CompletedFont = clWhite;
+    s.LateMinutes = 10;
+    s.VeryLateMinutes = 20;
+    s.LateColour = clFuchsia;
+    s.VeryLateColour = clMaroon;
     ASSERT_TRUE(s.Save(appInfo));
 
     EXPECT_TRUE(TGalleySettings::Read(appInfo) == s);
@@ -85,6 +94,8 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     // other programs write it), flags as 0/1 numbers; DisablePending is never written.
     EXPECT_EQ(Stored("NoOrdersCols"), "4");
     EXPECT_EQ(Stored("ReportGroup"), "5");
+    EXPECT_EQ(Stored("VeryLateMinutes"), "20");
+    EXPECT_EQ(Stored("LateColour"), QString::number(clFuchsia));
     EXPECT_EQ(Stored("WaitingBackground"), "-2147483633"); // 0x8000000F
     EXPECT_EQ(Stored("WaitingFont"), QString::number(0x123456));
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "NoOrdersCols"),
@@ -129,6 +140,11 @@ TEST_F(GalleyRegistry, StoredTextThatIsNotANumberFallsBackToTheDefault)
         {"font: hexadecimal", "FontSize", "$10", &TGalleySettings::FontSize, 16},
         {"font: too large for 64 bits", "FontSize", "99999999999999999999",
          &TGalleySettings::FontSize, 10},
+        {"late: negative", "LateMinutes", "-5", &TGalleySettings::LateMinutes, 0},
+        {"late: letters", "LateMinutes", "ten", &TGalleySettings::LateMinutes, 0},
+        {"very late: above the box", "VeryLateMinutes", "1000", &TGalleySettings::VeryLateMinutes,
+         240},
+        {"very late: a number", "VeryLateMinutes", "25", &TGalleySettings::VeryLateMinutes, 25},
         {"report group: letters", "ReportGroup", "DRINKS", &TGalleySettings::ReportGroup, -1},
         {"report group: a number", "ReportGroup", "7", &TGalleySettings::ReportGroup, 7},
     };
@@ -146,6 +162,7 @@ TEST_F(GalleyRegistry, StoredTextThatIsNotANumberFallsBackToTheDefault)
     reg.WriteString(RegistryRoot::LocalMachine, kKey, "WaitingBackground", "$FF");
     reg.WriteString(RegistryRoot::LocalMachine, kKey, "CompletedFont", "2147483663");
     reg.WriteString(RegistryRoot::LocalMachine, kKey, "CompletedBackground", "0");
+    reg.WriteString(RegistryRoot::LocalMachine, kKey, "LateColour", "orange");
     TGalleySettings s;
     s.WaitingFont = clBlack;
     s.Load(appInfo);
@@ -154,6 +171,8 @@ TEST_F(GalleyRegistry, StoredTextThatIsNotANumberFallsBackToTheDefault)
     EXPECT_EQ(s.CompletedFont, clBtnFace); // the unsigned form of a system colour
     EXPECT_EQ(s.CompletedBackground, clBlack);
     EXPECT_EQ(s.SelectColour, clNavy); // not stored
+    EXPECT_EQ(s.LateColour, TGalleySettings::kOrange);
+    EXPECT_EQ(s.VeryLateColour, clRed); // not stored
 }
 
 TEST(StoredNumbers, ReadAsTheRunTimeReadsThem)

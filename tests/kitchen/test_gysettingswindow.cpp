@@ -154,6 +154,11 @@ TEST_F(GYSettingsWindow, FirstRunShowsTheDefaults)
     };
     for (const auto &[box, name] : colours)
         EXPECT_EQ(box->currentText(), name) << box->objectName().toStdString();
+    // Late orders are off until a threshold is set; the page says so in words.
+    EXPECT_EQ(w.pgMain->tabText(w.pgMain->indexOf(w.tabService)), "Service");
+    EXPECT_EQ(w.seLateMinutes->text(), "Off");
+    EXPECT_EQ(w.seVeryLateMinutes->text(), "Off");
+    EXPECT_EQ(w.colVeryLate->currentText(), "Red");
     EXPECT_EQ(w.ReportGroupLimit(), 0);
     EXPECT_TRUE(w.Settings() == TGalleySettings {.ReportGroup = 3});
     EXPECT_TRUE(dialogs.Requests().isEmpty());
@@ -175,6 +180,9 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     stored.WaitingBackground = clBtnFace;
     stored.WaitingFont = 0x123456; // not in the list: kept as it is
     stored.CompletedFont = clRed;
+    stored.LateMinutes = 10;
+    stored.VeryLateMinutes = 20;
+    stored.VeryLateColour = clFuchsia;
     TmoxAppInfo appInfo;
     TGalleySettings::ConfigureAppInfo(appInfo);
     ASSERT_TRUE(stored.Save(appInfo));
@@ -188,6 +196,8 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     EXPECT_EQ(w.ReportGroupLimit(), 5);
     EXPECT_EQ(w.colWB->currentText(), "BtnFace");
     EXPECT_EQ(w.colWF->Selected(), TColor(0x123456));
+    EXPECT_EQ(w.seLateMinutes->value(), 10);
+    EXPECT_EQ(w.colLate->Selected(), TGalleySettings::kOrange); // the default, not in the list
     EXPECT_TRUE(w.Settings() == stored);
 
     // OK writes the edits; Cancel would have left the registry alone.
@@ -200,6 +210,8 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
             f.chkFollowOtherScreens->setChecked(true);
             f.cboReportGroup->setCurrentIndex(0);
             f.colCSelect->SetSelected(clLime);
+            f.seLateMinutes->setValue(0); // off again
+            f.seVeryLateMinutes->setValue(25);
         },
         true));
     TGalleySettings expected = stored;
@@ -210,6 +222,8 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     expected.FollowOtherScreens = true;
     expected.ReportGroup = 3;
     expected.CompletedSelectColour = clLime;
+    expected.LateMinutes = 0;
+    expected.VeryLateMinutes = 25;
     EXPECT_TRUE(TGalleySettings::Read(appInfo) == expected);
     EXPECT_TRUE(w.Settings() == expected);
 }

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+
 namespace {
 
 TEST(MainWindowKeys, BothDigitRowsAndTheKeypad)
@@ -466,6 +468,125 @@ TEST_F(MainWindowTest, HeaderAgesFollowTheClockWithoutAPoll)
     EXPECT_TRUE(header().contains("  00:06 ")) << header().toStdString();
     EXPECT_EQ(Db.Connection().StatementCount(), statements);
     EXPECT_EQ(Window->PollsApplied(), 1);
+}
+
+// A waiting order's header field turns the late colour at the second its age reaches
+// "Late after", the very late colour at "Very late after", and then blinks with the
+// "Orders Waiting" message; overrung red stays stronger, and 0 turns a threshold off. The
+// clock is driven; the ages tick without a statement.
+TEST_F(MainWindowTest, LateOrdersChangeTheirHeaderAtTheRightSecond)
+{
+    constexpr TColor kLate = clFuchsia, kVeryLate = clAqua; // neither the text colour nor red
+    QDateTime now = QDateTime::currentDateTime();
+    Window->SetClock([&now] { return now; });
+    Window->DisablePolling();
+    TOrderManager &orders = Window->OrderManager();
+    const TDisplayInvoice *selected = orders.Displayed().Current();
+    const TDisplayInvoice *other = orders.Displayed().ItemAt(1);
+    ASSERT_TRUE(selected && other && selected != other);
+    const TStringAlignGrid &grid = *Window->gridOrders()->Grid();
+    const auto field = [&](const TDisplayInvoice *order) {
+        return grid.CellColor(order->Position().Col, order->Position().Row);
+    };
+    const auto statusLine = [&](const TDisplayInvoice *order) {
+        return grid.CellColor(order->Position().Col, order->Position().Row + 1);
+    };
+    const TColor plain = field(other);
+    const TColor selectedBack = statusLine(selected);
+    ASSERT_NE(plain, kLate);
+    ASSERT_NE(selectedBack, statusLine(other));
+
+    struct Step
+    {
+        const char *name;
+        int late, veryLate; // minutes
+        int ageSeconds; // of the unselected order
+        TColor expected;
+    };
+    const Step steps[] = {
+        {"off: an hour old looks as it did", 0, 0, 3600, plain},
+        {"a second before late", 10, 20, 599, plain},
+        {"late at the second", 10, 20, 600, kLate},
+        {"a second before very late", 10, 20, 1199, kLate},
+        {"very late at the second", 10, 20, 1200, kVeryLate},
+        {"only very late set", 0, 20, 1199, plain},
+        {"only late set: stays late", 10, 0, 7200, kLate},
+        {"very late before late: the later one passed wins", 30, 5, 600, kVeryLate},
+    };
+    const qint64 statements = Db.Connection().StatementCount();
+    for (const Step &step : steps) {
+        Settings.Late = {step.late, step.veryLate, kLate, kVeryLate};
+        Window->ApplySettings();
+        now = other->Date().addSecs(step.ageSeconds);
+        Window->timerSwitchViewTimer();
+        EXPECT_EQ(field(other), step.expected) << step.name;
+    }
+    EXPECT_EQ(Db.Connection().StatementCount(), statements);
+
+    // Very late: the header blinks in step with "Orders Waiting", between its colour and
+    // the plain one; the selected order keeps its selection colour below the header.
+    Settings.Late = {10, 20, kLate, kVeryLate};
+    Window->ApplySettings();
+    now = other->Date().addSecs(1500);
+    Window->timerSwitchViewTimer();
+    EXPECT_TRUE(Window->tmrFlashMessage()->isActive());
+    std::set<TColor> seen;
+    for (int i = 0; i < 2; ++i) {
+        Window->tmrFlashMessageTimer();
+        seen.insert(field(other));
+    }
+    EXPECT_EQ(seen, (std::set<TColor> {plain, kVeryLate}));
+    EXPECT_EQ(statusLine(selected), selectedBack);
+
+    // Overrung red wins over lateness, blink phase or not.
+    orders.MarkOverrung(other->InvoiceNum());
+    for (int i = 0; i < 2; ++i) {
+        Window->tmrFlashMessageTimer();
+        EXPECT_EQ(field(other), clRed);
+    }
+    // A prepared order is never late.
+    Window->MarkSelectedDone();
+    Window->ToggleView();
+    const TDisplayInvoice *done = orders.Displayed().Current();
+    ASSERT_TRUE(done && done->Prepared());
+    Window->timerSwitchViewTimer();
+    EXPECT_NE(field(done), kLate);
+    EXPECT_NE(field(done), kVeryLate);
+}
+
+// F2 shows the all-day counts of the waiting orders, from the orders held (no statement);
+// Done and the next poll change them; Escape hides the panel and leaves the window open.
+TEST_F(MainWindowTest, AllDayPanelFollowsPollsAndDone)
+{
+    EXPECT_FALSE(Window->AllDayShown());
+    const qint64 statements = Db.Connection().StatementCount();
+    EXPECT_TRUE(Window->HandleKey(Qt::Key_F2, Qt::NoModifier, true));
+    EXPECT_TRUE(Window->AllDayShown());
+    EXPECT_EQ(Window->AllDayLines(), QStringList {"2  Pizza"});
+    EXPECT_EQ(Db.Connection().StatementCount(), statements);
+
+    Window->MarkSelectedDone();
+    EXPECT_EQ(Window->AllDayLines(), QStringList {"1  Pizza"});
+
+    Db.Exec(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (103, 3, "
+                           "'%1')")
+                .arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz")));
+    Db.Exec("INSERT INTO LineItem (InvoiceNum, LineNum, Code, ItemDesc, Quantity, [Size]) "
+            "VALUES (103, 1, 'PIZ', 'Pizza', 3, 'LARGE'), (103, 2, 'PIZ', 'Pizza', 1, '')");
+    Window->timerDisplayOrdersTimer();
+    ASSERT_TRUE(Window->WaitForPoll());
+    EXPECT_EQ(Window->AllDayLines(), (QStringList {"3  LARGE Pizza", "2  Pizza"}));
+
+    // F2 from anywhere in the window, and the menu item, toggle it too.
+    EXPECT_TRUE(Window->HandleKey(Qt::Key_F2, Qt::NoModifier, false));
+    EXPECT_FALSE(Window->AllDayShown());
+    QAction *item = Window->findChild<QAction *>(QStringLiteral("mnuAllDay"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(Window->AllDayShown());
+    EXPECT_TRUE(Window->HandleKey(Qt::Key_Escape, Qt::NoModifier, true));
+    EXPECT_FALSE(Window->AllDayShown());
+    EXPECT_TRUE(Window->isVisible()); // the first Escape closed the panel only
 }
 
 } // namespace

@@ -412,3 +412,29 @@ TEST_F(TillSimulatorTest, EachDayOpensANewShiftPerTill)
 }
 
 } // namespace
+
+namespace {
+
+// A demo run with --backdate starts with orders old enough to be late and very late under
+// the demo's 10- and 20-minute thresholds; the rest, and every order without it, are new.
+TEST(DemoOrderTime, OnlyTheFirstOrdersOfABackdatedRunAreOld)
+{
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+    struct Case
+    {
+        const char *name;
+        int written;
+        bool backdate;
+        int minutesAgo;
+    };
+    const Case cases[] = {
+        {"first: very late", 0, true, 25}, {"second: very late", 1, true, 21},
+        {"third: late", 2, true, 15},      {"fourth: late", 3, true, 11},
+        {"fifth: new", 4, true, 0},        {"first without backdate", 0, false, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(demo::DemoOrderTime(c.written, now, c.backdate).secsTo(now), 60 * c.minutesAgo)
+            << c.name;
+}
+
+} // namespace

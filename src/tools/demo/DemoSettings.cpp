@@ -87,6 +87,8 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         {"FollowOtherScreens", QStringLiteral("1"), true}, // done on one screen, gone on all
         {"UseEmpColours", QStringLiteral("1"), true}, // Assign (7) records and colours the cook
         {"FontSize", QStringLiteral("14"), false}, // readable from the stove
+        {"LateMinutes", QStringLiteral("10"), false}, // orange headers after 10 minutes
+        {"VeryLateMinutes", QStringLiteral("20"), false}, // blinking red after 20
         {"WaitingFont", QString::number(0x00FFFF), false}, // yellow
         {"WaitingBackground", QString::number(0x000000), false}, // black
         {"SelectColour", QString::number(0x800000), false}, // navy
@@ -112,7 +114,7 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         *log << QStringLiteral("Set the monitor's display: 3 columns, orders expanded, 14-point "
                                "text, invoice numbers, a poll every 5 seconds, labels printed "
                                "without asking, database problems in a banner, new orders at once, "
-                               "cooks' colours");
+                               "cooks' colours, late orders after 10 and 20 minutes");
     return true;
 }
 

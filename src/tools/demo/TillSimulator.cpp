@@ -390,6 +390,14 @@ void TillSimulator::DropFailedTransaction()
     }
 }
 
+QDateTime DemoOrderTime(int written, const QDateTime &now, bool backdate)
+{
+    constexpr int kMinutesAgo[] = {25, 21, 15, 11};
+    if (!backdate || written < 0 || written >= int(std::size(kMinutesAgo)))
+        return now;
+    return now.addSecs(-60 * kMinutesAgo[written]);
+}
+
 std::vector<SimulatorEvent> TillSimulator::Tick(const QDateTime &now)
 {
     std::vector<SimulatorEvent> events;

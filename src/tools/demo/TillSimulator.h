@@ -76,6 +76,12 @@ struct SimulatorEvent
     QString error; // WriteFailed: the database's text
 };
 
+// The time a demo run writes into its written-th order (0 = the first): with backdate, the
+// first four are dated 25, 21, 15 and 11 minutes before now, so a monitor with late
+// thresholds of 10 and 20 minutes shows very late and late orders at once (two of each: a
+// drinks-only order never reaches the kitchen's screen); every other order is dated now.
+QDateTime DemoOrderTime(int written, const QDateTime &now, bool backdate);
+
 class TillSimulator
 {
 public:
