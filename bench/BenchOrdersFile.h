@@ -59,6 +59,23 @@ public:
         Check(sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr), m_db);
     }
 
+    // The benchmarks' menu: printers 1 (Kitchen) and 2 (Bar); 40 products "P1".."P40", in
+    // report groups 1 to 4, 1-32 routed to the kitchen and 33-40 (drinks) to the bar.
+    void AddKitchenProducts()
+    {
+        Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1), (2, "
+             "'Bar', 2)");
+        for (int p = 1; p <= 40; ++p)
+            Exec(
+                QString("INSERT INTO Prices (Recipe, Code, Description, fkReportGroupID) "
+                        "VALUES (%1, 'P%1', 'Product %1', %2);"
+                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %3)")
+                    .arg(p)
+                    .arg(p % 4 + 1)
+                    .arg(p <= 32 ? 1 : 2)
+                    .toUtf8());
+    }
+
     // One shift per till per day, days before now's date up to today, opened at 06:00.
     // Returns the last shift number.
     int AddShifts(int tills, int days, const QDateTime &now)

@@ -95,18 +95,7 @@ struct PollDatabase
     PollDatabase()
     {
         BenchOrdersFile out(db.File());
-        // 40 products: 1-32 go to the kitchen printer, 33-40 (drinks) to the bar.
-        out.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1), (2, "
-                 "'Bar', 2)");
-        for (int p = 1; p <= 40; ++p)
-            out.Exec(
-                QString("INSERT INTO Prices (Recipe, Code, Description, fkReportGroupID) "
-                        "VALUES (%1, 'P%1', 'Product %1', %2);"
-                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %3)")
-                    .arg(p)
-                    .arg(p % 4 + 1)
-                    .arg(p <= 32 ? 1 : 2)
-                    .toUtf8());
+        out.AddKitchenProducts();
 
         // One shift per till per day over the last 60 days.
         const int shiftNum = out.AddShifts(kTills, 60, now);

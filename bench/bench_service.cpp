@@ -33,17 +33,7 @@ struct ServiceDatabase
     ServiceDatabase()
     {
         BenchOrdersFile out(db.File());
-        out.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1), (2, "
-                 "'Bar', 2)");
-        for (int p = 1; p <= 40; ++p)
-            out.Exec(
-                QString("INSERT INTO Prices (Recipe, Code, Description, fkReportGroupID) "
-                        "VALUES (%1, 'P%1', 'Product %1', %2);"
-                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %3)")
-                    .arg(p)
-                    .arg(p % 4 + 1)
-                    .arg(p <= 32 ? 1 : 2)
-                    .toUtf8());
+        out.AddKitchenProducts();
         const int lastShift = out.AddShifts(kTills, kHistoryDays + 1, now);
 
         // 18 hours of service a day, from "DAY START".

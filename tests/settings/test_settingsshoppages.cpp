@@ -5,6 +5,7 @@
 // paths.
 
 #include "RecordingPrinter.h"
+#include "SettingsControls.h"
 
 #include "../identify/IdentifyFixture.h" // the employees and the password dialog
 
@@ -40,40 +41,8 @@
 
 namespace {
 
+using namespace settingstest;
 using Items = std::map<QString, QString>; // "GLOBAL" item -> Value
-
-QString Shown(QWidget *control)
-{
-    if (auto *box = qobject_cast<QCheckBox *>(control))
-        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (auto *colour = qobject_cast<TColorBox *>(control))
-        return QString::number(colour->Selected());
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        return combo->currentText();
-    if (auto *spin = qobject_cast<QSpinBox *>(control))
-        return QString::number(spin->value());
-    if (auto *time = qobject_cast<QTimeEdit *>(control))
-        return time->time().toString(QStringLiteral("HH:mm"));
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        return edit->text();
-    return QStringLiteral("?");
-}
-
-void Enter(QWidget *control, const QString &value)
-{
-    if (auto *box = qobject_cast<QCheckBox *>(control))
-        box->setChecked(value == QLatin1String("1"));
-    else if (auto *colour = qobject_cast<TColorBox *>(control))
-        colour->SetSelected(TColor(value.toUInt()));
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
-        combo->setCurrentIndex(combo->findText(value));
-    else if (auto *spin = qobject_cast<QSpinBox *>(control))
-        spin->setValue(value.toInt());
-    else if (auto *time = qobject_cast<QTimeEdit *>(control))
-        time->setTime(QTime::fromString(value, QStringLiteral("HH:mm")));
-    else if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setText(value);
-}
 
 // The shop's settings of a till that has run once (every "GLOBAL" item stored), employees
 // for the access check (cook "111" without "CA150", manager "222" with it), App, and the
@@ -118,17 +87,6 @@ protected:
             rows[q.FieldByName(u"Item").AsString()] = q.FieldByName(u"Value").AsString();
         return rows;
     }
-    static Items Changed(const Items &before, const Items &after)
-    {
-        Items changed;
-        for (const auto &[key, value] : after) {
-            auto it = before.find(key);
-            if (it == before.end() || it->second != value)
-                changed[key] = value;
-        }
-        return changed;
-    }
-
     void Run(const std::function<void(TfrmSettings &)> &steps)
     {
         window = std::make_unique<TfrmSettings>(*VelaSettings, &Db.Connection());
@@ -156,17 +114,6 @@ protected:
     std::function<platform::DialogAnswer(const platform::DialogRequest &)> handler;
     std::unique_ptr<TfrmSettings> window;
     std::shared_ptr<platform::PrinterSystem> previousPrinters;
-};
-
-struct RoundTrip
-{
-    const char *name;
-    const char *control;
-    const char *item;
-    const char *stored; // in SysData before the window opens
-    const char *shown; // what the control shows
-    const char *entered; // what the user enters
-    const char *saved; // in SysData after Apply
 };
 
 const RoundTrip kShopRoundTrips[] = {

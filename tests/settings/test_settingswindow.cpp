@@ -3,6 +3,7 @@
 // department ticks, the fingerprint question, and Apply as one transaction.
 
 #include "RecordingPrinter.h"
+#include "SettingsControls.h"
 #include "TestDatabase.h"
 
 #include "settings/FMainSettings.h"
@@ -39,43 +40,8 @@
 
 namespace {
 
+using namespace settingstest;
 using SysRows = std::map<std::pair<QString, QString>, QString>; // (Class, Item) -> Value
-
-// The control's value as the user reads it: "1"/"0" for a tick, the list's text, the
-// spin box's number, an edit's text, a colour's number.
-QString Shown(QWidget *control)
-{
-    if (auto *box = qobject_cast<QCheckBox *>(control))
-        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (auto *colour = qobject_cast<TColorBox *>(control))
-        return QString::number(colour->Selected());
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        return combo->currentText();
-    if (auto *spin = qobject_cast<QSpinBox *>(control))
-        return QString::number(spin->value());
-    if (auto *real = qobject_cast<QDoubleSpinBox *>(control))
-        return QString::number(real->value());
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        return edit->text();
-    return QStringLiteral("?");
-}
-
-// Sets the control as a user would: ticks, picks the list entry with that text, types.
-void Enter(QWidget *control, const QString &value)
-{
-    if (auto *box = qobject_cast<QCheckBox *>(control))
-        box->setChecked(value == QLatin1String("1"));
-    else if (auto *colour = qobject_cast<TColorBox *>(control))
-        colour->SetSelected(TColor(value.toUInt()));
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
-        combo->setCurrentIndex(combo->findText(value));
-    else if (auto *spin = qobject_cast<QSpinBox *>(control))
-        spin->setValue(value.toInt());
-    else if (auto *real = qobject_cast<QDoubleSpinBox *>(control))
-        real->setValue(value.toDouble());
-    else if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setText(value);
-}
 
 class SettingsWindow : public ::testing::Test
 {
@@ -124,16 +90,6 @@ protected:
                 = q.FieldByName(u"Value").AsString();
         return rows;
     }
-    static SysRows Changed(const SysRows &before, const SysRows &after)
-    {
-        SysRows changed;
-        for (const auto &[key, value] : after) {
-            auto it = before.find(key);
-            if (it == before.end() || it->second != value)
-                changed[key] = value;
-        }
-        return changed;
-    }
 
     // Loads the running till's settings, makes the window and runs it with the steps given;
     // the window is then closed as the test left it (or by the steps).
@@ -172,17 +128,6 @@ protected:
     std::function<platform::DialogAnswer(const platform::DialogRequest &)> handler;
     std::unique_ptr<TfrmSettings> window;
     std::shared_ptr<platform::PrinterSystem> previousPrinters;
-};
-
-struct RoundTrip
-{
-    const char *name;
-    const char *control;
-    const char *item;
-    const char *stored; // in SysData before the window opens
-    const char *shown; // what the control shows
-    const char *entered; // what the user enters
-    const char *saved; // in SysData after Apply
 };
 
 const RoundTrip kRoundTrips[] = {
