@@ -23,6 +23,10 @@
 // thread, applied on the window's) while a 1 ms probe timer runs on the window's event loop:
 // the time is the longest gap between two probe ticks (the longest the loop was kept from
 // running, the probe's 1 ms included) from the show to the first orders painted.
+// BM_UiStallDoneOffline: the same window holding the 600 while its poll waits for a database
+// that does not answer; Done (keypad 1) is pressed: the longest gap of the window's event loop
+// over the quarter second around the press. The press is journalled and shown at once; the
+// write waits on the poll's thread.
 // BM_AgeTick600: the view timer's age pass over a monitor holding the 600: every displayed
 // header re-evaluated against the clock, the changed ones written and repainted. /0: a
 // second later (most headers unchanged), /1: a minute later (every header changes).
@@ -159,7 +163,8 @@ struct Monitor
     TGenericDB runner {&con};
     TTillColours colours {&runner};
     TPricesCodeLinkPrinters links;
-    TOrderRefresh refresh {orders, db, links, colours};
+    TOrderRefresh refresh {orders, db, links};
+    TOrderPoller poller {db, colours};
     TRefreshSettings settings;
 
     Monitor()
@@ -184,7 +189,7 @@ struct Monitor
         colours.PopulateTillColours();
         links.SetAdoConnection(&con);
         links.LoadAllWithCodes();
-        refresh.EnsureConnected = [this] {
+        poller.EnsureConnected = [this] {
             if (!con.Connected())
                 throw std::runtime_error("The database connection is closed.");
         };
@@ -194,7 +199,7 @@ struct Monitor
 
     // One poll as the window's worker reads it (orders, then the overrung check), applied.
     // Here on the calling thread, so the time is the poll's whole cost.
-    void Poll() { refresh.Poll(false, settings); }
+    void Poll() { refresh.Apply(poller.Poll(refresh.MakeRequest(false, settings)), settings); }
 };
 
 int OverrungHeld(const TOrderManager &orders)
@@ -519,6 +524,81 @@ void BM_UiStallFirstPoll600(benchmark::State &state)
     state.counters["poll_ms"] = benchmark::Counter(pollMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UiStallFirstPoll600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_UiStallDoneOffline(benchmark::State &state)
+{
+    Database().SetOverrung(0);
+    platform::ScriptedResponder dialogs {platform::DialogAnswer(platform::mrOk)};
+    TMainSettings settings;
+    settings.Columns = kColumns;
+    settings.Refresh.FontSize = kFontSize;
+    std::atomic<bool> offline {false};
+    int done = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::SqlConnection con;
+        con.Open(Database().db.ConnectionString());
+        auto window = std::make_unique<TfrmMain>(&con);
+        window->CurrentSettings = [&settings] {
+            return settings;
+        };
+        window->LoadSettings = window->CurrentSettings;
+        const QString connectionString = con.ConnectionString();
+        // A database that does not answer: opening the poll's connection waits (as a login to
+        // a server that is gone waits for its time-out).
+        window->OpenPollConnection = [&offline, connectionString](platform::SqlConnection &c) {
+            while (offline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            c.Open(connectionString);
+        };
+        window->resize(1280, 1024);
+        window->show();
+        QCoreApplication::processEvents();
+        window->WaitForPoll(30000);
+        window->ReopenPollConnection();
+        offline = true;
+        window->timerDisplayOrdersTimer(); // the poll now waits for the database
+        const TDisplayInvoice *selected = window->OrderManager().Displayed().Current();
+        const int invoiceNum = selected ? selected->InvoiceNum() : 0;
+        state.ResumeTiming();
+
+        QElapsedTimer gap;
+        qint64 worstGapNs = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            worstGapNs = std::max(worstGapNs, gap.nsecsElapsed());
+            gap.start();
+        });
+        QElapsedTimer total;
+        total.start();
+        gap.start();
+        probe.start();
+        QTimer::singleShot(20, window.get(), [&window] {
+            window->HandleKey(Qt::Key_1, Qt::KeypadModifier, true); // Done (1)
+        });
+        while (total.elapsed() < 250)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        probe.stop();
+        state.SetIterationTime(double(worstGapNs) / 1e9);
+
+        state.PauseTiming();
+        const TDisplayInvoice *after = window->OrderManager().Displayed().Current();
+        if (invoiceNum != 0 && (!after || after->InvoiceNum() != invoiceNum))
+            ++done;
+        offline = false;
+        window->WaitForPoll(30000);
+        window->WaitForBumps(30000);
+        window.reset();
+        Database().db.Exec(
+            QStringLiteral("UPDATE Invoices SET Prepared = 0 WHERE InvoiceNum = %1").arg(invoiceNum));
+        state.ResumeTiming();
+    }
+    if (done != int(state.iterations()))
+        state.SkipWithError("Done must take the order off the board while the database is away");
+}
+BENCHMARK(BM_UiStallDoneOffline)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_AgeTick600(benchmark::State &state)
 {

@@ -80,6 +80,7 @@ TMainSettings MainSettingsOf(const TfrmGYSettings &gy)
     m.AutoPrintLabels = s.PrintLabels;
     m.ProblemBanner = s.ProblemBanner;
     m.InstantOrders = s.InstantOrders;
+    m.OfflineAlarmMinutes = s.OfflineAlarmMinutes;
     m.Refresh.FollowOtherScreens = s.FollowOtherScreens;
     m.ReportGroupID = gy.ReportGroupLimit();
     m.Late.LateMinutes = s.LateMinutes;

@@ -346,6 +346,16 @@ void TfrmGYSettings::BuildWindow()
         chkFollowOtherScreens
             = CheckBox(tabService, "chkFollowOtherScreens", QStringLiteral("Follow other screens"));
         page->addWidget(chkFollowOtherScreens);
+        auto *alarm = new QHBoxLayout;
+        alarm->addWidget(new QLabel(QStringLiteral("Alarm when the board is not live for"),
+                                    tabService));
+        seOfflineAlarmMinutes = SpinBox(tabService, "seOfflineAlarmMinutes",
+                                        TGalleySettings::kMinAlarm, TGalleySettings::kMaxAlarm, 1, 0);
+        seOfflineAlarmMinutes->setSpecialValueText(QStringLiteral("Off"));
+        seOfflineAlarmMinutes->setSuffix(QStringLiteral(" min"));
+        alarm->addWidget(seOfflineAlarmMinutes);
+        alarm->addStretch(1);
+        page->addLayout(alarm);
         page->addStretch(1);
     }
     pgMain->addTab(tabService, QStringLiteral("Service"));
@@ -441,6 +451,7 @@ TGalleySettings TfrmGYSettings::Settings() const
     s.CompletedFont = colCF->Selected();
     s.LateMinutes = seLateMinutes->value();
     s.VeryLateMinutes = seVeryLateMinutes->value();
+    s.OfflineAlarmMinutes = seOfflineAlarmMinutes->value();
     s.LateColour = colLate->Selected();
     s.VeryLateColour = colVeryLate->Selected();
     return s;
@@ -492,6 +503,7 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
     colCF->SetSelected(s.CompletedFont);
     seLateMinutes->setValue(s.LateMinutes);
     seVeryLateMinutes->setValue(s.VeryLateMinutes);
+    seOfflineAlarmMinutes->setValue(s.OfflineAlarmMinutes);
     colLate->SetSelected(s.LateColour);
     colVeryLate->SetSelected(s.VeryLateColour);
 }

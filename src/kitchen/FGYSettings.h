@@ -120,6 +120,7 @@ public:
     QWidget *tabService = nullptr;
     QSpinBox *seLateMinutes = nullptr; // 0 shows "Off"
     QSpinBox *seVeryLateMinutes = nullptr;
+    QSpinBox *seOfflineAlarmMinutes = nullptr;
     TColorBox *colLate = nullptr;
     TColorBox *colVeryLate = nullptr;
     QPushButton *btnEditDBConnection = nullptr;

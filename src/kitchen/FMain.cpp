@@ -1,7 +1,7 @@
 #include "FMain.h"
 
+#include "kitchen/FAllDay.h"
 #include "kitchen/FSpeedOfService.h"
-#include "kitchen/clsAllDay.h"
 #include "kitchen/clsSound.h"
 
 #include "identify/clsApp.h"
@@ -19,7 +19,7 @@
 #include "framework/clsGenericDB.h"
 #include "framework/modMsgDlgs.h"
 
-#include "platform/DbError.h"
+#include "platform/ConnectionString.h"
 #include "platform/DialogSeam.h"
 #include "platform/Printer.h"
 #include "platform/SqlConnection.h"
@@ -27,24 +27,18 @@
 #include "platform/SystemInfo.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
-#include <QGuiApplication>
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <utility>
-
-#include <cmath>
 
 namespace {
 
@@ -92,89 +86,19 @@ const QString NoIdentificationText = QStringLiteral(
     "Employees cannot be identified on this kitchen monitor, so the Vela settings cannot be "
     "opened here.");
 
+// The database the bumps belong to: the connection string without its password, which may
+// change without the database changing.
+QString DatabaseIdentity(const QString &connectionString)
+{
+    QString text = connectionString;
+    text.remove(QRegularExpression(QStringLiteral("(?i)(password|pwd)\\s*=[^;]*;?")));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.trimmed().toLower().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
+}
+
 } // namespace
-
-TKeyAction FormKeyAction(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (!(modifiers & Qt::KeypadModifier))
-        return TKeyAction::None;
-    switch (key) {
-    case Qt::Key_0:
-        return TKeyAction::PageDown;
-    case Qt::Key_1:
-        return TKeyAction::MarkDone;
-    case Qt::Key_2:
-        return TKeyAction::SelectNext;
-    case Qt::Key_3:
-        return TKeyAction::ToggleView;
-    case Qt::Key_4:
-        return TKeyAction::MoveLeft;
-    case Qt::Key_5:
-        return TKeyAction::ToggleExpand;
-    case Qt::Key_6:
-        return TKeyAction::MoveRight;
-    case Qt::Key_7:
-        return TKeyAction::Assign;
-    case Qt::Key_8:
-        return TKeyAction::SelectPrevious;
-    case Qt::Key_Minus:
-        return TKeyAction::Close;
-    default:
-        return TKeyAction::None;
-    }
-}
-
-TKeyAction GridKeyAction(int key, Qt::KeyboardModifiers modifiers)
-{
-    const bool keypad = modifiers & Qt::KeypadModifier;
-    switch (key) {
-    case Qt::Key_0:
-        return keypad ? TKeyAction::ToggleMenu : TKeyAction::None;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return TKeyAction::ToggleExpand;
-    case Qt::Key_Escape:
-        return TKeyAction::Close;
-    case Qt::Key_PageDown:
-        return TKeyAction::PageDown;
-    case Qt::Key_Left:
-        return TKeyAction::MoveLeft;
-    case Qt::Key_Up:
-        return TKeyAction::SelectPrevious;
-    case Qt::Key_8:
-        return keypad ? TKeyAction::None : TKeyAction::SelectPrevious;
-    case Qt::Key_Right:
-        return TKeyAction::MoveRight;
-    case Qt::Key_Down:
-        return TKeyAction::SelectNext;
-    case Qt::Key_2:
-        return keypad ? TKeyAction::None : TKeyAction::SelectNext;
-    case Qt::Key_Insert:
-        return TKeyAction::ToggleMenu;
-    case Qt::Key_Delete:
-    case Qt::Key_Period:
-        return TKeyAction::MarkDone; // keypad decimal point and full stop
-    case Qt::Key_Comma:
-        return keypad ? TKeyAction::MarkDone : TKeyAction::None; // decimal comma keypads
-    case Qt::Key_Asterisk:
-        return keypad ? TKeyAction::ToggleView : TKeyAction::None;
-    case Qt::Key_F5:
-        return TKeyAction::FullRefresh;
-    default:
-        return TKeyAction::None;
-    }
-}
-
-TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSize)
-{
-    TGridGeometry g;
-    columns = qMax(1, columns);
-    g.RowHeight = qMax(1, fontSize + 20);
-    // nearbyint rounds halves to even under the default rounding mode.
-    g.ColWidth = int(std::nearbyint(double(width) / columns)) - 3;
-    g.RowCount = qMax(1, height / g.RowHeight - 1);
-    return g;
-}
 
 TfrmMain::TfrmMain(platform::SqlConnection *con, QWidget *parent)
     : QMainWindow(parent)
@@ -253,15 +177,8 @@ void TfrmMain::BuildWindow()
             [this](int col, int row) { Guarded(this, [&] { gridOrdersClick(col, row); }); });
     middle->addWidget(m_gridView, 1);
 
-    // The all-day counts, hidden until F2: white on black like the board, in its font size.
-    m_panelAllDay = new QListWidget(central);
-    m_panelAllDay->setObjectName(QStringLiteral("panelAllDay"));
-    m_panelAllDay->setFocusPolicy(Qt::NoFocus);
-    m_panelAllDay->setSelectionMode(QAbstractItemView::NoSelection);
-    m_panelAllDay->setFixedWidth(340);
-    m_panelAllDay->setStyleSheet(QStringLiteral(
-        "QListWidget { background-color: black; color: white; border-left: 2px solid gray; }"));
-    m_panelAllDay->hide();
+    // The all-day counts, hidden until F2.
+    m_panelAllDay = new TfrmAllDay(central);
     middle->addWidget(m_panelAllDay);
 
     m_pnlButtons = new TZxControlsPanel(central);
@@ -308,6 +225,22 @@ void TfrmMain::BuildWindow()
     bar->addWidget(m_panelUpdated);
     setStatusBar(bar);
 
+    BuildMenu();
+
+    m_tmrFlashMessage = new QTimer(this);
+    m_tmrFlashMessage->setInterval(800);
+    connect(m_tmrFlashMessage, &QTimer::timeout, this, [this] { tmrFlashMessageTimer(); });
+    m_timerSwitchView = new QTimer(this);
+    m_timerSwitchView->setInterval(1000);
+    connect(m_timerSwitchView, &QTimer::timeout, this, [this] { timerSwitchViewTimer(); });
+    m_timerSwitchView->start();
+    // The buttons share the height the band leaves them.
+    m_pnlButtons->installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+void TfrmMain::BuildMenu()
+{
     m_mainMenu = menuBar();
     QMenu *file = m_mainMenu->addMenu(QStringLiteral("&File"));
     QAction *exit = file->addAction(QStringLiteral("E&xit"));
@@ -342,24 +275,6 @@ void TfrmMain::BuildWindow()
     QAction *about = help->addAction(QStringLiteral("&About"));
     connect(about, &QAction::triggered, this, [this] { Guarded(this, [&] { mnuAboutClick(); }); });
 
-    m_tmrFlashMessage = new QTimer(this);
-    m_tmrFlashMessage->setInterval(800);
-    connect(m_tmrFlashMessage, &QTimer::timeout, this, [this] { tmrFlashMessageTimer(); });
-    m_timerDisplayOrders = new QTimer(this);
-    m_timerDisplayOrders->setInterval(5000);
-    connect(m_timerDisplayOrders, &QTimer::timeout, this, [this] { timerDisplayOrdersTimer(); });
-    m_timerSwitchView = new QTimer(this);
-    m_timerSwitchView->setInterval(1000);
-    connect(m_timerSwitchView, &QTimer::timeout, this, [this] { timerSwitchViewTimer(); });
-    m_timerSwitchView->start();
-    m_tmrChangedPoll = new QTimer(this);
-    m_tmrChangedPoll->setSingleShot(true);
-    connect(m_tmrChangedPoll, &QTimer::timeout, this, [this] {
-        if (m_changeWaiting)
-            Guarded(this, [&] { DatabaseChanged(); });
-    });
-
-    qApp->installEventFilter(this);
 }
 
 void TfrmMain::FormCreate()
@@ -389,21 +304,23 @@ void TfrmMain::FormCreate()
     m_printerLinks->SetAdoConnection(m_con);
     m_printerLinks->LoadAllWithCodes();
 
-    m_refresh = std::make_unique<TOrderRefresh>(*m_orderManager, *m_dbManager, *m_printerLinks,
-                                                *m_tillColours);
-    m_refresh->EnsureConnected = [this] {
-        if (!m_con->Connected() && Reconnect)
-            Reconnect();
-        if (!m_con->Connected())
-            throw platform::DbError(QStringLiteral("The database connection is closed."));
+    m_feed = std::make_unique<TOrderFeed>(*m_orderManager, *m_dbManager, *m_printerLinks);
+    m_feed->Settings = [this] {
+        return Settings().Refresh;
     };
-    m_refresh->PlaySound = [this] {
+    m_feed->OnPollApplied = [this](const TPollResult &result, const TPollReport &report) {
+        Guarded(this, [&] { PollApplied(result, report); });
+    };
+    m_feed->OnBumpRefused = [this](const TBumpWriteReport::TRefusal &refusal) {
+        Guarded(this, [&] { BumpRefused(refusal); });
+    };
+    m_feed->OnBumpsChanged = [this] {
+        ShowStatus();
+    };
+    m_feed->Refresh().PlaySound = [this] {
         m_newInvoiceSound->Play();
     };
-    m_refresh->OnProblem = [this](TPollProblem problem, const QString &text) {
-        return ShowProblem(problem, text);
-    };
-    m_refresh->StartFlash = [this] {
+    m_feed->Refresh().StartFlash = [this] {
         if (!m_tmrFlashMessage->isActive())
             m_tmrFlashMessage->start();
     };
@@ -411,9 +328,8 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::FormDestroy()
 {
-    // The worker first: no result may arrive for a window that is going.
-    m_worker.reset();
-    m_timerDisplayOrders->stop();
+    // The feed first: no result may arrive for a window that is going.
+    m_feed.reset();
     m_timerSwitchView->stop();
     m_tmrFlashMessage->stop();
     if (m_printerLinks)
@@ -421,13 +337,21 @@ void TfrmMain::FormDestroy()
     if (m_newInvoiceSound)
         m_newInvoiceSound->Unload();
     // The order list draws into the grid: it goes first.
-    m_refresh.reset();
     m_orderManager.reset();
 }
 
 TMainSettings TfrmMain::Settings() const
 {
     return CurrentSettings ? CurrentSettings() : TMainSettings();
+}
+
+template<typename F> void TfrmMain::OverTheBoard(F &&operation)
+{
+    TFeedHold hold(*m_feed);
+    m_feed->Schedule().Pause(TPollPause::Window);
+    Guarded(this, std::forward<F>(operation));
+    m_feed->Schedule().Resume(TPollPause::Window);
+    m_feed->Reschedule();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -458,7 +382,6 @@ void TfrmMain::pnlButtonsResize()
 
 void TfrmMain::FormShow()
 {
-    DisablePolling();
     const TMainSettings settings = LoadSettings ? LoadSettings() : Settings();
     ApplyReportGroup();
     if (const QScreen *screen = this->screen())
@@ -469,8 +392,25 @@ void TfrmMain::FormShow()
     m_orderManager->DisplayFrom(-1);
     m_gridView->setFocus();
     timerSwitchViewTimer();
-    timerDisplayOrdersTimer();
-    EnablePolling();
+
+    TPollWorker::Opener open = OpenPollConnection;
+    if (!open) {
+        const QString connectionString = m_con->ConnectionString();
+        open = [connectionString](platform::SqlConnection &connection) {
+            connection.Open(connectionString);
+        };
+    }
+    m_feed->OpenConnection = std::move(open);
+    m_feed->ReadChangeMark = ReadChangeMark;
+    m_feed->ChangeCheckMs = ChangeCheckMs;
+    m_feed->JournalPath = JournalPath;
+    m_feed->Database = DatabaseIdentity(m_con->ConnectionString());
+    m_feed->SetWatch(settings.InstantOrders);
+    TFeedHold hold(*m_feed);
+    m_feed->Start(); // bumps of an earlier run are written before the first poll reads
+    if (const QString notice = m_feed->Bumps().TakeNotice(); !notice.isEmpty())
+        platform::MessageBox(notice, platform::mtWarning, {platform::mbOK});
+    ShowStatus();
 }
 
 void TfrmMain::ApplySettings()
@@ -478,10 +418,14 @@ void TfrmMain::ApplySettings()
     const TMainSettings settings = Settings();
     m_orderManager->SetUseEmployeeColours(settings.UseEmployeeColours);
     m_orderManager->SetDisplayInvoiceNum(settings.InvoiceNumber);
-    m_timerDisplayOrders->setInterval(qMax(1, settings.PollSeconds) * 1000);
-    ApplyWatch();
+    m_feed->Schedule().SetIntervalMs(qMax(1, settings.PollSeconds) * 1000);
+    m_feed->SetWatch(settings.InstantOrders);
+    m_panelUpdated->setVisible(settings.InstantOrders);
+    if (!settings.InstantOrders)
+        m_panelUpdated->clear();
+    m_boardStatus.SetAlarmMinutes(settings.OfflineAlarmMinutes);
 
-    // The view's size now: a hidden menu or a new screen size changes it.
+    // The view's size now: a hidden menu, the band or a new screen size changes it.
     centralWidget()->layout()->activate();
     const TGridGeometry g = ComputeGridGeometry(m_gridView->width(), m_gridView->height(),
                                                 settings.Columns, settings.Refresh.FontSize);
@@ -494,65 +438,14 @@ void TfrmMain::ApplySettings()
     if (settings.Late.VeryLateMinutes > 0 && !m_tmrFlashMessage->isActive())
         m_tmrFlashMessage->start();
     m_orderManager->RefreshAges();
-    QFont allDayFont = m_panelAllDay->font();
-    allDayFont.setBold(true);
-    allDayFont.setPointSize(qMax(8, settings.Refresh.FontSize));
-    m_panelAllDay->setFont(allDayFont);
+    m_panelAllDay->SetFontSize(settings.Refresh.FontSize);
+    if (m_feed->Timer()->isActive() || !m_feed->PollPending())
+        m_feed->Reschedule();
 }
 
 void TfrmMain::ApplyReportGroup()
 {
-    m_refresh->ReportGroupID = Settings().ReportGroupID;
-}
-
-void TfrmMain::DisablePolling()
-{
-    m_pollingEnabled = false;
-    m_timerDisplayOrders->stop();
-}
-
-void TfrmMain::EnablePolling()
-{
-    m_pollingEnabled = true;
-    m_timerDisplayOrders->start();
-    if (m_changeWaiting)
-        DatabaseChanged(); // a change seen while polling was off
-}
-
-void TfrmMain::ApplyWatch()
-{
-    const bool instant = Settings().InstantOrders;
-    if (!instant) {
-        m_changeWaiting = false;
-        m_tmrChangedPoll->stop();
-        m_panelUpdated->clear();
-        m_panelUpdated->hide();
-    } else {
-        m_panelUpdated->show();
-    }
-    if (m_worker)
-        m_worker->Watch(instant ? (ChangeCheckMs > 0 ? ChangeCheckMs : -1) : 0);
-}
-
-void TfrmMain::DatabaseChanged()
-{
-    if (!Settings().InstantOrders)
-        return;
-    // A poll under way answers it: it started reading after the check that saw the change
-    // (the worker does one thing at a time).
-    if (m_pollPending)
-        return;
-    m_changeWaiting = true;
-    if (!m_pollingEnabled)
-        return; // polling resumes with this poll (EnablePolling)
-    const qint64 since = m_sinceExtraPoll.isValid() ? m_sinceExtraPoll.elapsed() : 1000;
-    if (since < 1000) {
-        if (!m_tmrChangedPoll->isActive())
-            m_tmrChangedPoll->start(int(1000 - since));
-        return;
-    }
-    m_sinceExtraPoll.start();
-    RequestPoll(false, true);
+    m_feed->Refresh().ReportGroupID = Settings().ReportGroupID;
 }
 
 void TfrmMain::ToggleView()
@@ -568,10 +461,12 @@ void TfrmMain::ToggleView()
     m_panelStatus->setText(toPrepared ? QStringLiteral("Prepared Orders")
                                       : QStringLiteral("Waiting Orders"));
     m_mnuPrintLabelsAgain->setEnabled(toPrepared);
+    // No orders are fetched while the prepared view is shown.
     if (toPrepared)
-        DisablePolling(); // no orders are fetched while the prepared view is shown
+        m_feed->Schedule().Pause(TPollPause::PreparedView);
     else
-        EnablePolling();
+        m_feed->Schedule().Resume(TPollPause::PreparedView);
+    m_feed->Reschedule();
     timerSwitchViewTimer();
 }
 
@@ -583,10 +478,12 @@ void TfrmMain::timerSwitchViewTimer()
     Guarded(this, [&] {
         QFont font = m_panelSwitchView->font();
         if (m_orderManager->CurrentView() == osWaiting) {
-            m_panelSwitchView->clear();
             font.setPointSize(12);
-            m_panelSwitchView->setFont(font);
-            m_panelSwitchView->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+            const QString clock = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+            if (m_panelSwitchView->font() != font)
+                m_panelSwitchView->setFont(font);
+            if (m_panelSwitchView->text() != clock)
+                m_panelSwitchView->setText(clock);
         } else {
             font.setPointSize(24);
             m_panelSwitchView->setFont(font);
@@ -596,21 +493,25 @@ void TfrmMain::timerSwitchViewTimer()
                 ToggleView();
         }
     });
+    Guarded(this, [&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (m_boardStatus.TakeChime(now))
+            m_newInvoiceSound->Play();
+        ShowBanner();
+        ShowStatus();
+    });
 }
 
 void TfrmMain::tmrFlashMessageTimer()
 {
     TimerPause pause(m_tmrFlashMessage);
     Guarded(this, [&] {
-        m_flashText
+        const QString flashText
             = m_orderManager->WaitingOrdersQueued() ? QStringLiteral("Orders Waiting") : QString();
-        if (m_flashOn) {
-            m_statusPanels[1]->clear();
-            m_flashOn = false;
-        } else {
-            m_statusPanels[1]->setText(m_flashText);
-            m_flashOn = true;
-        }
+        m_flashOn = !m_flashOn;
+        const QString shown = m_flashOn ? flashText : QString();
+        if (m_statusPanels[1]->text() != shown)
+            m_statusPanels[1]->setText(shown);
         // Very late headers blink in step with the message.
         m_orderManager->SetBlinkOn(m_flashOn);
         m_orderManager->RefreshAges();
@@ -619,83 +520,8 @@ void TfrmMain::tmrFlashMessageTimer()
 
 void TfrmMain::timerDisplayOrdersTimer()
 {
-    Guarded(this, [&] { RequestPoll(false); });
-}
-
-void TfrmMain::RequestPoll(bool reset, bool extra)
-{
-    if (m_pollPending) {
-        // Polls never overlap: the one under way answers first; F5 follows it.
-        m_resetQueued = m_resetQueued || reset;
-        return;
-    }
-    if (!m_worker) {
-        TPollWorker::Opener open = OpenPollConnection;
-        if (!open) {
-            const QString connectionString = m_con->ConnectionString();
-            open = [connectionString](platform::SqlConnection &connection) {
-                connection.Open(connectionString);
-            };
-        }
-        m_worker = std::make_unique<TPollWorker>(
-            std::move(open),
-            [this](std::shared_ptr<const TPollResult> result) { PollFinished(result); },
-            [this] { Guarded(this, [&] { DatabaseChanged(); }); }, ReadChangeMark);
-        ApplyWatch();
-    }
-    // The poll timer waits for the answer: the interval runs from the end of a poll. An
-    // extra poll leaves it as it runs.
-    if (!extra)
-        m_timerDisplayOrders->stop();
-    m_extraPending = extra;
-    // This poll reads after every change seen so far.
-    m_changeWaiting = false;
-    m_tmrChangedPoll->stop();
-    m_pollPending = true;
-    TPollRequest request = m_refresh->MakeRequest(reset, Settings().Refresh);
-    request.Reopen = std::exchange(m_reopenPoll, false);
-    m_worker->Post(request);
-}
-
-void TfrmMain::PollFinished(const std::shared_ptr<const TPollResult> &result)
-{
-    m_pollPending = false;
-    ++m_pollsApplied;
-    const bool extra = std::exchange(m_extraPending, false);
-    const bool reset = result->Request.Reset;
-    Guarded(this, [&] {
-        if (m_refresh->Apply(*result, Settings().Refresh)) {
-            HideBanner();
-            if (Settings().InstantOrders)
-                m_panelUpdated->setText(
-                    QStringLiteral("Updated ")
-                    + m_orderManager->Now().toString(QStringLiteral("HH:mm:ss")));
-        }
-        if (reset && !result->ConnectionFailed) {
-            m_orderManager->DisplayFrom(-1);
-            m_printerLinks->LoadAllWithCodes();
-        }
-        UpdateAllDay();
-    });
-    if (m_resetQueued) {
-        m_resetQueued = false;
-        Guarded(this, [&] { RequestPoll(true); });
-        return;
-    }
-    // A full refresh switches polling on whatever the view; a poll follows the view. After
-    // an extra poll the regular one keeps its time.
-    if (reset)
-        EnablePolling();
-    else if (m_pollingEnabled && !(extra && m_timerDisplayOrders->isActive()))
-        m_timerDisplayOrders->start();
-}
-
-bool TfrmMain::WaitForPoll(int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_pollPending && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !m_pollPending;
+    m_feed->Schedule().PollNow();
+    m_feed->Reschedule();
 }
 
 void TfrmMain::SetClock(std::function<QDateTime()> clock)
@@ -704,46 +530,73 @@ void TfrmMain::SetClock(std::function<QDateTime()> clock)
     m_orderManager->SetClock(std::move(clock));
 }
 
-bool TfrmMain::ShowProblem(TPollProblem problem, const QString &text)
+void TfrmMain::PollApplied(const TPollResult &result, const TPollReport &report)
 {
-    if (!Settings().ProblemBanner)
-        return false; // the usual message box
-    if (!m_problemSince.isValid())
-        m_problemSince = m_orderManager->Now();
-    const QString since = m_problemSince.toString(QStringLiteral("HH:mm"));
-    if (problem == TPollProblem::ConnectionLost)
-        m_banner->setText(QStringLiteral("No connection to the database since ") + since
-                          + QStringLiteral(" \u2014 new orders cannot arrive"));
-    else if (problem == TPollProblem::MakerFailed)
-        m_banner->setText(
-            QStringLiteral("Cooks could not be read since ") + since + QStringLiteral(": ")
-            + platform::CarriageReturnsToLineFeeds(text).section(QLatin1Char('\n'), 0, 0));
-    else
-        m_banner->setText(
-            QStringLiteral("Orders could not be read since ") + since + QStringLiteral(": ")
-            + platform::CarriageReturnsToLineFeeds(text).section(QLatin1Char('\n'), 0, 0));
-    if (m_banner->isHidden()) {
-        m_banner->show();
-        RelayoutForBanner();
+    (void)result;
+    const TMainSettings settings = Settings();
+    const QDateTime now = m_orderManager->Now();
+    if (!report.Failed()) {
+        m_boardStatus.PollSucceeded();
+        // The database answers: the window's own connection (labels, settings, colours) is
+        // opened again if it was lost.
+        if (!m_con->Connected() && Reconnect) {
+            try {
+                Reconnect();
+            } catch (const std::exception &) {
+                // The next use reports it.
+            }
+        }
+        if (settings.InstantOrders)
+            m_panelUpdated->setText(QStringLiteral("Updated ")
+                                    + now.toString(QStringLiteral("HH:mm:ss")));
+    } else {
+        m_boardStatus.PollFailed(*report.Problem, report.Text, now);
     }
-    return true;
+    m_panelAllDay->Update(*m_orderManager);
+    ShowStatus();
+    // The whole result is on the board: now what it has to say, in order.
+    for (const TPollReport::TRowFailure &row : report.Rows) {
+        if (settings.ProblemBanner)
+            m_boardStatus.RowFailed(row.InvoiceNum, row.Reason, now);
+        else
+            platform::MessageBox(row.Text, platform::mtError, {platform::mbOK});
+    }
+    if (settings.ProblemBanner || !report.Failed()) {
+        ShowBanner();
+        return;
+    }
+    // One box at a time: polls go on beneath it, and their failures are not shown again
+    // until it is answered.
+    if (m_pollFailureShown)
+        return;
+    m_pollFailureShown = true;
+    const bool information = *report.Problem == TPollProblem::ConnectionLost
+        || *report.Problem == TPollProblem::MakerFailed;
+    platform::MessageBox(report.Text, information ? platform::mtInformation : platform::mtError,
+                         {platform::mbOK});
+    m_pollFailureShown = false;
+}
+
+void TfrmMain::ShowBanner()
+{
+    const QString text = Settings().ProblemBanner
+        ? m_boardStatus.BannerText(QDateTime::currentDateTime())
+        : QString();
+    if (text == m_banner->text() && m_banner->isHidden() == text.isEmpty())
+        return;
+    const bool wasHidden = m_banner->isHidden();
+    m_banner->setText(text);
+    m_banner->setVisible(!text.isEmpty());
+    if (wasHidden != text.isEmpty())
+        RelayoutForBanner();
 }
 
 void TfrmMain::RelayoutForBanner()
 {
     // The band takes rows from the grid, or gives them back: the next layout uses them.
     ApplySettings();
+    pnlButtonsResize();
     m_orderManager->DisplayFrom(-1);
-}
-
-void TfrmMain::HideBanner()
-{
-    m_problemSince = QDateTime();
-    if (m_banner->isHidden())
-        return;
-    m_banner->hide();
-    m_banner->clear();
-    RelayoutForBanner();
 }
 
 QString TfrmMain::BannerText() const
@@ -756,16 +609,40 @@ bool TfrmMain::BannerShown() const
     return !m_banner->isHidden();
 }
 
+void TfrmMain::ShowStatus()
+{
+    const TDisplayInvoice *selected = m_orderManager->Displayed().Current();
+    const QString selectedText = selected
+        ? QStringLiteral("Selected Invoice #: ") + QString::number(selected->InvoiceNum())
+        : QString();
+    if (selectedText != m_selectedText) {
+        m_selectedText = selectedText;
+        m_note.clear(); // a note is about the order it was given for
+    }
+    const QString waiting
+        = m_feed->Bumps().StatusText(QDateTime::currentDateTime(), m_boardStatus.ProblemSince());
+    const QString text = !waiting.isEmpty() ? waiting : !m_note.isEmpty() ? m_note : m_selectedText;
+    if (m_statusPanels[0]->text() != text)
+        m_statusPanels[0]->setText(text);
+}
+
+TDisplayInvoice *TfrmMain::HeldOrder(int invoiceNum) const
+{
+    const int index = m_orderManager->IndexOfInvoiceNum(invoiceNum);
+    return index < 0 ? nullptr : m_orderManager->Items(index);
+}
+
 void TfrmMain::MarkSelectedDone()
 {
-    TDisplayInvoice *order = m_orderManager->Displayed().Current();
+    TFeedHold hold(*m_feed);
+    const TDisplayInvoice *order = m_orderManager->Displayed().Current();
     if (!order)
         return;
+    // Only the number is kept across the question: the order is found again after it.
     const int invoiceNum = order->InvoiceNum();
     const int orderNum = order->OrderNum();
     const bool newStatus = !order->Prepared();
     bool print = false;
-    QString note;
     if (newStatus) {
         bool configured = false;
         const QString printer = UsableLabelPrinter(configured);
@@ -774,36 +651,53 @@ void TfrmMain::MarkSelectedDone()
                 || MsgDlg(QStringLiteral("Print labels? [") + printer + QStringLiteral("]"),
                           platform::mtConfirmation, {platform::mbYes, platform::mbNo})
                     == platform::mrYes;
-        else if (configured)
-            note = m_statusPanels[0]->text(); // why labels are not printed
     }
-    // The database first: an order whose new status could not be written stays where it
-    // is (the failure has been shown), instead of leaving the board while the database,
-    // the tills and every later poll still hold it as it was. The write is short of
-    // patience: a locked database answers within seconds.
-    bool written = false;
-    if (!m_con->Connected() && Reconnect) {
-        try {
-            Reconnect(); // as a poll did before: without the start-up's prompts
-        } catch (const std::exception &) {
-            // SetStatus reports the closed connection.
-        }
-    }
-    {
-        const int before = m_con->StatementTimeout();
-        m_con->SetStatementTimeout(1000);
-        written = m_dbManager->SetStatus(invoiceNum, newStatus);
-        m_con->SetStatementTimeout(before);
-    }
-    if (!written)
+    TDisplayInvoice *again = HeldOrder(invoiceNum);
+    if (!again || again->Prepared() == newStatus) {
+        platform::MessageBox(QStringLiteral("Order %1 is no longer on the board").arg(invoiceNum),
+                             platform::mtInformation, {platform::mbOK});
         return;
-    m_orderManager->ToggleStatus();
-    UpdateAllDay();
-    if (!note.isEmpty())
-        m_statusPanels[0]->setText(note);
+    }
+    // The journal first: the press is kept whatever the database does; the worker writes it.
+    m_feed->Press(invoiceNum, newStatus);
+    const int position = m_orderManager->IndexInDisplayed(invoiceNum);
+    if (position >= 0) {
+        m_orderManager->Displayed().Select(position);
+        m_orderManager->ToggleStatus();
+    } else {
+        again->SetPrepared(newStatus);
+        m_orderManager->DisplayFrom(-1);
+    }
+    m_panelAllDay->Update(*m_orderManager);
+    ShowStatus();
     // Labels after the order is done: a label printer never decides whether it is.
     if (print)
         PrintLabels(invoiceNum, orderNum);
+}
+
+void TfrmMain::BumpRefused(const TBumpWriteReport::TRefusal &refusal)
+{
+    const TBump &bump = refusal.Bump;
+    TDisplayInvoice *order = HeldOrder(bump.InvoiceNum);
+    const bool gone = refusal.Error.isEmpty() || refusal.Error.contains(QLatin1String("no longer"));
+    // Refused while the order is still in the database: it goes back to where the database
+    // holds it, unless the cook has pressed it again since.
+    if (!gone && order && order->Prepared() == bump.Prepared
+        && !m_feed->Bumps().PendingStatus(bump.InvoiceNum)) {
+        order->SetPrepared(!bump.Prepared);
+        m_orderManager->DisplayFrom(-1);
+        m_panelAllDay->Update(*m_orderManager);
+    }
+    ShowStatus();
+    const QString text = gone
+        ? QStringLiteral("Order %1 is no longer in the database: its %2 was not written")
+              .arg(bump.InvoiceNum)
+              .arg(bump.Prepared ? QStringLiteral("Done") : QStringLiteral("return to waiting"))
+        : FailureText(QStringLiteral("Failed to set the selected order status\r\r"),
+                      refusal.Error, QStringLiteral("TDbManager.SetStatus"),
+                      TRaisedIn::Exception);
+    platform::MessageBox(text, gone ? platform::mtInformation : platform::mtError,
+                         {platform::mbOK});
 }
 
 QString TfrmMain::UsableLabelPrinter(bool &configured)
@@ -817,8 +711,9 @@ QString TfrmMain::UsableLabelPrinter(bool &configured)
         if (installed.compare(printer, Qt::CaseInsensitive) == 0)
             return printer;
     }
-    m_statusPanels[0]->setText(QStringLiteral("Labels are not printed: label printer [") + printer
-                               + QStringLiteral("] not found"));
+    m_note = QStringLiteral("Labels are not printed: label printer [") + printer
+        + QStringLiteral("] not found");
+    ShowStatus();
     return QString();
 }
 
@@ -844,9 +739,10 @@ void TfrmMain::PrintLabelsAgain()
         return;
     bool configured = false;
     if (UsableLabelPrinter(configured).isEmpty()) {
-        if (!configured)
-            m_statusPanels[0]->setText(
-                QStringLiteral("Labels are not printed: no label printer is set up"));
+        if (!configured) {
+            m_note = QStringLiteral("Labels are not printed: no label printer is set up");
+            ShowStatus();
+        }
         return;
     }
     PrintLabels(order->InvoiceNum(), order->OrderNum());
@@ -854,6 +750,7 @@ void TfrmMain::PrintLabelsAgain()
 
 void TfrmMain::AssignSelected()
 {
+    TFeedHold hold(*m_feed);
     if (Settings().UseEmployeeColours)
         m_orderManager->AssignEmployee();
     else
@@ -865,9 +762,8 @@ void TfrmMain::AssignSelected()
 
 void TfrmMain::OrderSelected(TDisplayInvoice *order)
 {
-    if (order)
-        m_statusPanels[0]->setText(QStringLiteral("Selected Invoice #: ")
-                                   + QString::number(order->InvoiceNum()));
+    (void)order;
+    ShowStatus();
 }
 
 void TfrmMain::ToggleMenu()
@@ -878,17 +774,15 @@ void TfrmMain::ToggleMenu()
 
 void TfrmMain::FullRefresh()
 {
-    // Through the worker like every poll; its result lays the board out again, reloads the
-    // printer links and switches polling on (PollFinished). Without a connection the board
-    // stays as it was.
-    DisablePolling();
-    RequestPoll(true);
+    // Through the worker like every poll; its result lays the board out again and reloads the
+    // printer links. Without a connection the board stays as it was.
+    m_feed->Schedule().FullRefresh();
+    m_feed->Reschedule();
 }
 
 void TfrmMain::mnuSettingsClick()
 {
-    DisablePolling();
-    Guarded(this, [&] {
+    OverTheBoard([&] {
         bool connectionChanged = false;
         if (ShowGalleySettings && ShowGalleySettings(connectionChanged)) {
             ApplySettings();
@@ -901,32 +795,26 @@ void TfrmMain::mnuSettingsClick()
                     platform::mtInformation, {platform::mbOK});
         }
     });
-    EnablePolling();
 }
 
 void TfrmMain::VelaSettings1Click()
 {
-    DisablePolling();
-    // Polling comes back whatever happens in between.
-    struct Resume
-    {
-        TfrmMain *Window;
-        ~Resume() { Window->EnablePolling(); }
-    } resume {this};
-    if (!App) {
-        platform::MessageBox(NoIdentificationText, platform::mtInformation, {platform::mbOK});
-        return;
-    }
-    if (!App->HasAccess(QStringLiteral("GL020")))
-        return; // refused, and said why
-    if (!SettingsWindow) {
-        platform::MessageBox(NotAvailableText, platform::mtInformation, {platform::mbOK});
-        return;
-    }
-    SettingsWindow->Execute();
-    // The label printer and its options are read from the shared settings at each print,
-    // which the window has put back on this till; the till colours are held here.
-    ReloadTillColours();
+    OverTheBoard([&] {
+        if (!App) {
+            platform::MessageBox(NoIdentificationText, platform::mtInformation, {platform::mbOK});
+            return;
+        }
+        if (!App->HasAccess(QStringLiteral("GL020")))
+            return; // refused, and said why
+        if (!SettingsWindow) {
+            platform::MessageBox(NotAvailableText, platform::mtInformation, {platform::mbOK});
+            return;
+        }
+        SettingsWindow->Execute();
+        // The label printer and its options are read from the shared settings at each print,
+        // which the window has put back on this till; the till colours are held here.
+        ReloadTillColours();
+    });
 }
 
 void TfrmMain::ReloadTillColours()
@@ -941,34 +829,32 @@ void TfrmMain::mnuAboutClick()
         = QStringLiteral("Vela Kitchen Monitor\rVersion %1\r\rQt %2 on %3\rComputer: %4")
               .arg(platform::ProgramVersion(), QString::fromLatin1(qVersion()),
                    QSysInfo::prettyProductName(), platform::ComputerName());
+    TFeedHold hold(*m_feed);
     platform::MessageBox(text, platform::mtInformation, {platform::mbOK}, QStringLiteral("About"));
 }
 
 void TfrmMain::mnuSpeedOfServiceClick()
 {
-    // Modal, like the settings windows: no poll is applied behind it.
-    DisablePolling();
-    Guarded(this, [&] {
+    OverTheBoard([&] {
         const TMainSettings settings = Settings();
         TfrmSpeedOfService window(m_con, this);
         window.Filter.TillFilterEnabled = settings.Refresh.TillFilterEnabled;
         window.Filter.TillFilterIDs = settings.Refresh.TillFilterIDs;
         window.Filter.PrinterFilterEnabled = settings.Refresh.PrinterFilterEnabled;
         window.Filter.PrinterFilterIDs = settings.Refresh.PrinterFilterIDs;
-        window.Filter.ReportGroupID = m_refresh->ReportGroupID;
+        window.Filter.ReportGroupID = m_feed->Refresh().ReportGroupID;
         window.DayStart = DayStartSetting();
         window.Clock = [this] {
             return m_dbManager->Now();
         };
         window.Execute();
     });
-    EnablePolling();
 }
 
 void TfrmMain::ToggleAllDay()
 {
     m_panelAllDay->setVisible(m_panelAllDay->isHidden());
-    UpdateAllDay();
+    m_panelAllDay->Update(*m_orderManager);
     // The grid gives the panel its width: lay the orders out for the new one.
     RelayoutForBanner();
 }
@@ -980,25 +866,12 @@ bool TfrmMain::AllDayShown() const
 
 QStringList TfrmMain::AllDayLines() const
 {
-    QStringList lines;
-    for (int i = 0; i < m_panelAllDay->count(); ++i)
-        lines.append(m_panelAllDay->item(i)->text());
-    return lines;
+    return m_panelAllDay->Lines();
 }
 
 void TfrmMain::UpdateAllDay()
 {
-    if (m_panelAllDay->isHidden())
-        return;
-    QStringList lines;
-    for (const TAllDayLine &line : CountAllDay(*m_orderManager))
-        lines.append(AllDayText(line));
-    if (lines.isEmpty())
-        lines.append(QStringLiteral("Nothing to cook"));
-    if (lines == AllDayLines())
-        return;
-    m_panelAllDay->clear();
-    m_panelAllDay->addItems(lines);
+    m_panelAllDay->Update(*m_orderManager);
 }
 
 void TfrmMain::gridOrdersClick(int col, int row)
@@ -1006,15 +879,18 @@ void TfrmMain::gridOrdersClick(int col, int row)
     m_viewCountdown = 10;
     if (!m_orderManager->OrderInCell(*m_grid, TGridCoord {col, row}))
         return;
+    TFeedHold hold(*m_feed);
     m_orderManager->SelectClicked();
     m_orderManager->ToggleExpand();
 }
 
 void TfrmMain::RunAction(TKeyAction action)
 {
+    // An operation that asks a question finds the board as it left it.
+    TFeedHold hold(*m_feed);
     switch (action) {
     case TKeyAction::None:
-        break;
+        return;
     case TKeyAction::PageDown:
         m_orderManager->PageDown();
         break;
@@ -1052,10 +928,13 @@ void TfrmMain::RunAction(TKeyAction action)
         FullRefresh();
         break;
     }
+    ShowStatus();
 }
 
 bool TfrmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool gridFocused)
 {
+    // Any key silences the alarm for this outage.
+    m_boardStatus.Silence();
     // The all-day panel's keys, wherever the focus is; Escape closes the panel before the
     // window.
     if (key == Qt::Key_F2 || (key == Qt::Key_Escape && AllDayShown())) {
@@ -1072,6 +951,10 @@ bool TfrmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool gridFocu
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pnlButtons && event->type() == QEvent::Resize) {
+        pnlButtonsResize();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);

@@ -1,23 +1,23 @@
 #pragma once
 
 // The kitchen monitor's working window: the order grid, the view title with the clock or
-// the count-down, the column of ten keypad buttons, the status bar, the menu and the three
-// timers (poll, view, "Orders Waiting" blink). It owns the order list, the order
-// statements and the refresh, turns keys, buttons and clicks into operations on the
-// orders, and writes an order's status when it is marked done.
+// the count-down, the column of ten keypad buttons, the status bar, the menu, the red band
+// of database problems and the all-day panel. It turns keys, buttons and clicks into
+// operations on the orders; the orders themselves arrive and leave through the feed
+// (TOrderFeed: the poll's worker, the schedule, the bump journal), and a cook's Done is
+// recorded in the journal and shown at once, never waiting on the database.
 //
-// Every timer handler stops its timer on entry and restarts it on the way out, also after
-// an error; errors inside handlers are shown once (message seam or exception reporter) and
-// the window goes on. Main thread only, except the poll's database work, which runs on a
-// worker thread with its own connection (TPollWorker): the window posts a request and
-// applies the result in one step when it arrives, so keys, clicks, the clock, the ages and
-// the count-down go on while the database is slow. Polls never overlap.
+// Every operation holds the feed for its length: poll results that arrive while it asks a
+// question are applied when it ends, and an operation that asked finds its order again by
+// its number. Errors inside handlers are shown once and the window goes on. Main thread
+// only.
 
+#include "kitchen/clsBoardStatus.h"
+#include "kitchen/clsOrderFeed.h"
 #include "kitchen/clsOrderManager.h"
-#include "kitchen/clsOrderRefresh.h"
+#include "kitchen/modMonitorKeys.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -25,7 +25,6 @@
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QMenuBar;
 class QPushButton;
 class QTimer;
@@ -36,43 +35,11 @@ class TPricesCodeLinkPrinters;
 class TBaseSound;
 class TZxControlsPanel;
 class TfrmSettings;
+class TfrmAllDay;
 namespace platform {
 class SqlConnection;
 class StringGridView;
 } // namespace platform
-
-// What a key does. The window previews every key (FormKeyAction) before the order grid's
-// own handler (GridKeyAction) sees it.
-enum class TKeyAction {
-    None,
-    PageDown,
-    MarkDone,
-    SelectNext,
-    ToggleView,
-    MoveLeft,
-    ToggleExpand,
-    MoveRight,
-    Assign,
-    SelectPrevious,
-    Close,
-    ToggleMenu,
-    FullRefresh,
-};
-
-// A bump bar is a keyboard: its keys arrive as keypad keys (Qt::KeypadModifier).
-TKeyAction FormKeyAction(int key, Qt::KeyboardModifiers modifiers);
-TKeyAction GridKeyAction(int key, Qt::KeyboardModifiers modifiers);
-
-// Row height, column width and row count of the order grid for a grid of the given size
-// in pixels: row height = font size + 20; column width = width / columns rounded to the
-// nearest (ties to even) minus 3; rows = height div row height minus 1 (at least 1).
-struct TGridGeometry
-{
-    int RowHeight = 0;
-    int ColWidth = 0;
-    int RowCount = 1;
-};
-TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSize);
 
 // The monitor settings the window applies, as the settings window holds them now.
 struct TMainSettings
@@ -92,6 +59,8 @@ struct TMainSettings
     int ReportGroupID = 0; // 0 = no limit (already 0 when the option is off)
     // Waiting orders past these thresholds show it in their headers; off by default.
     TLateSettings Late;
+    // The chime repeats and the band says so when orders could not be read this long; 0 = off.
+    int OfflineAlarmMinutes = 0;
 };
 
 class TfrmMain : public QMainWindow
@@ -128,12 +97,17 @@ public:
     // With InstantOrders: milliseconds between two change checks; 0 = the connection's own
     // (TChangeCheck::IntervalMs).
     int ChangeCheckMs = 0;
+    // The bump journal's file; empty: TBumpJournal::DefaultPath(). Set before the window is
+    // shown.
+    QString JournalPath;
 
     TOrderManager &OrderManager() { return *m_orderManager; }
     TDbManager &DbManager() { return *m_dbManager; }
-    TOrderRefresh &Refresh() { return *m_refresh; }
+    TOrderRefresh &Refresh() { return m_feed->Refresh(); }
+    TOrderFeed &Feed() { return *m_feed; }
+    TBoardStatus &BoardStatus() { return m_boardStatus; }
     platform::StringGridView *gridOrders() const { return m_gridView; }
-    QTimer *timerDisplayOrders() const { return m_timerDisplayOrders; }
+    QTimer *timerDisplayOrders() const { return m_feed->Timer(); }
     QTimer *timerSwitchView() const { return m_timerSwitchView; }
     QTimer *tmrFlashMessage() const { return m_tmrFlashMessage; }
     QString StatusText() const; // panelStatus' caption
@@ -142,7 +116,7 @@ public:
     // "Updated 21:04:05" after each poll that succeeded, with InstantOrders; else empty.
     QString UpdatedText() const;
     int ViewCountdown() const { return m_viewCountdown; }
-    int ReportGroupID() const { return m_refresh->ReportGroupID; }
+    int ReportGroupID() const { return m_feed->Refresh().ReportGroupID; }
     QList<QPushButton *> Buttons() const { return m_buttons; }
     QAction *mnuPrintLabelsAgain() const { return m_mnuPrintLabelsAgain; }
     // The red band of database problems; empty and hidden when there is none.
@@ -150,13 +124,15 @@ public:
     bool BannerShown() const;
 
     // A poll has been posted and its result not applied yet.
-    bool PollPending() const { return m_pollPending; }
+    bool PollPending() const { return m_feed->PollPending(); }
     // Results applied since the window was created.
-    int PollsApplied() const { return m_pollsApplied; }
+    int PollsApplied() const { return m_feed->PollsApplied(); }
     // Handles events until no poll is pending (tests, benchmarks); false on timeout.
-    bool WaitForPoll(int timeoutMs = 10000);
+    bool WaitForPoll(int timeoutMs = 10000) { return m_feed->WaitForPoll(timeoutMs); }
+    // Handles events until every bump is written or set aside; false on timeout.
+    bool WaitForBumps(int timeoutMs = 10000) { return m_feed->WaitForBumps(timeoutMs); }
     // The next poll closes the poll's connection and opens it again.
-    void ReopenPollConnection() { m_reopenPoll = true; }
+    void ReopenPollConnection() { m_feed->ReopenConnection(); }
     // "Now" of the ages, the order window and the poll (tests pin it). Unset: the clock.
     void SetClock(std::function<QDateTime()> clock);
 
@@ -164,10 +140,10 @@ public:
     void FormShow();
     void ApplySettings();
     void ApplyReportGroup();
-    void DisablePolling();
-    void EnablePolling();
     void ToggleView();
     void MarkSelectedDone();
+    // The order with that number, held; null when it has left the board.
+    TDisplayInvoice *HeldOrder(int invoiceNum) const;
     // Prepared view: prints the selected order's labels again.
     void PrintLabelsAgain();
     void AssignSelected();
@@ -204,19 +180,16 @@ private:
     void FormCreate();
     void FormDestroy();
     void BuildWindow();
+    void BuildMenu();
     void RunAction(TKeyAction action);
     TMainSettings Settings() const;
-    // Posts a poll (reset: F5's full refresh) to the worker; one at a time. An extra poll
-    // (the database changed) leaves the poll timer running: the regular polls keep their
-    // interval.
-    void RequestPoll(bool reset, bool extra = false);
-    // The poll's thread saw the database change: a poll now, or when polling resumes, or a
-    // second after the last extra one.
-    void DatabaseChanged();
-    void ApplyWatch();
-    void PollFinished(const std::shared_ptr<const TPollResult> &result);
-    bool ShowProblem(TPollProblem problem, const QString &text);
-    void HideBanner();
+    // Runs an operation that may open a window over the board: polls pause and nothing that
+    // arrives meanwhile is applied until it closes.
+    template<typename F> void OverTheBoard(F &&operation);
+    void PollApplied(const TPollResult &result, const TPollReport &report);
+    void BumpRefused(const TBumpWriteReport::TRefusal &refusal);
+    void ShowStatus();
+    void ShowBanner();
     void RelayoutForBanner();
     // Prints, reporting a failure (the order's status is not touched).
     void PrintLabels(int invoiceNum, int orderNum);
@@ -233,8 +206,8 @@ private:
     std::unique_ptr<TTillColours> m_tillColours;
     std::unique_ptr<TBaseSound> m_newInvoiceSound;
     std::unique_ptr<TPricesCodeLinkPrinters> m_printerLinks;
-    std::unique_ptr<TOrderRefresh> m_refresh;
-    std::unique_ptr<TPollWorker> m_worker;
+    std::unique_ptr<TOrderFeed> m_feed;
+    TBoardStatus m_boardStatus;
 
     QWidget *m_panelTop = nullptr;
     QLabel *m_banner = nullptr;
@@ -247,23 +220,14 @@ private:
     QLabel *m_panelUpdated = nullptr;
     QMenuBar *m_mainMenu = nullptr;
     QTimer *m_tmrFlashMessage = nullptr;
-    QTimer *m_timerDisplayOrders = nullptr;
     QTimer *m_timerSwitchView = nullptr;
-    QTimer *m_tmrChangedPoll = nullptr; // the extra poll held back to one a second
     QAction *m_mnuPrintLabelsAgain = nullptr;
-    QListWidget *m_panelAllDay = nullptr;
+    TfrmAllDay *m_panelAllDay = nullptr;
 
     int m_viewCountdown = 0;
-    QString m_flashText;
     bool m_flashOn = false;
     bool m_shown = false;
-    bool m_pollingEnabled = false;
-    bool m_pollPending = false;
-    bool m_reopenPoll = false;
-    bool m_resetQueued = false; // F5 during a poll: a full refresh follows it
-    int m_pollsApplied = 0;
-    bool m_extraPending = false; // the poll under way is an extra one
-    bool m_changeWaiting = false; // a change seen that no poll has answered yet
-    QElapsedTimer m_sinceExtraPoll; // from the last extra poll's start; invalid before one
-    QDateTime m_problemSince; // first failure of the current outage; invalid when none
+    bool m_pollFailureShown = false; // a poll failure's box is open
+    QString m_selectedText; // "Selected Invoice #: 102" while that order is selected
+    QString m_note; // the label printer's last note, until the selection moves
 };

@@ -72,6 +72,11 @@ public:
     // The last failure, one line; empty after a success.
     const QString &Error() const { return m_error; }
 
+    // The database the presses belong to (an identity chosen by the caller); empty for a new
+    // journal. SetDatabase false when it could not be recorded.
+    QString Database();
+    bool SetDatabase(const QString &database);
+
     // Records a press durably (on disk when it returns). The bump with its ID; ID 0 when it
     // could not be recorded (Error()).
     TBump Append(int invoiceNum, bool prepared, const QDateTime &pressed, qint64 pressedMono,

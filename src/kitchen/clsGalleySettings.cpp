@@ -27,6 +27,7 @@ const QString kProblemBanner = QStringLiteral("ProblemBanner");
 const QString kInstantOrders = QStringLiteral("InstantOrders");
 const QString kFollowOtherScreens = QStringLiteral("FollowOtherScreens");
 const QString kLateMinutes = QStringLiteral("LateMinutes");
+const QString kOfflineAlarmMinutes = QStringLiteral("OfflineAlarmMinutes");
 const QString kVeryLateMinutes = QStringLiteral("VeryLateMinutes");
 const QString kLateColour = QStringLiteral("LateColour");
 const QString kVeryLateColour = QStringLiteral("VeryLateColour");
@@ -138,6 +139,8 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
     VeryLateMinutes
         = ReadNumber(appInfo, kVeryLateMinutes, defaults.VeryLateMinutes, kMinLate, kMaxLate);
     LateColour = ReadColour(appInfo, kLateColour, defaults.LateColour);
+    OfflineAlarmMinutes = ReadNumber(appInfo, kOfflineAlarmMinutes, defaults.OfflineAlarmMinutes,
+                                     kMinAlarm, kMaxAlarm);
     VeryLateColour = ReadColour(appInfo, kVeryLateColour, defaults.VeryLateColour);
     LimitToReportGroup = appInfo.ReadBool(kLimitToReportGroup);
     ReportGroup = ReadNumber(appInfo, kReportGroup, -1, std::numeric_limits<int>::min(),
@@ -183,6 +186,7 @@ bool TGalleySettings::Save(TmoxAppInfo &appInfo) const
     number(kVeryLateMinutes, VeryLateMinutes);
     colour(kLateColour, LateColour);
     colour(kVeryLateColour, VeryLateColour);
+    number(kOfflineAlarmMinutes, OfflineAlarmMinutes);
     if (ReportGroup >= 0)
         number(kReportGroup, ReportGroup);
     number(kFontSize, FontSize);

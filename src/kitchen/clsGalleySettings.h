@@ -74,6 +74,11 @@ struct TGalleySettings
     int VeryLateMinutes = 0;
     TColor LateColour = kOrange;
     TColor VeryLateColour = clRed;
+    // Beyond the original: when orders could not be read for this many minutes, the chime
+    // repeats once a minute and the band says how long ("Alarm when the board is not live");
+    // 0 = off.
+    int OfflineAlarmMinutes = 0;
+    static constexpr int kMinAlarm = 0, kMaxAlarm = 60; // minutes
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy

@@ -337,17 +337,31 @@ void TOrderManager::ToggleStatus()
 
 void TOrderManager::AssignEmployee()
 {
-    TDisplayInvoice *order = m_displayed.Current();
-    if (!order)
+    const TDisplayInvoice *selected = m_displayed.Current();
+    if (!selected)
         return;
     if (!m_identification || !m_clockIn || (m_useEmployeeColours && !m_invoiceMakers)) {
         InfoDlg(QStringLiteral("Assigning orders to employees is not available in this version "
                                "of the kitchen monitor."));
         return;
     }
+    // The questions below run event loops of their own: only the number is kept across them,
+    // and the order is found again after each.
+    const int invoiceNum = selected->InvoiceNum();
+    const auto findAgain = [this, invoiceNum]() -> TDisplayInvoice * {
+        const int index = IndexOfInvoiceNum(invoiceNum);
+        if (index < 0) {
+            InfoDlg(QStringLiteral("Order %1 is no longer on the board").arg(invoiceNum));
+            return nullptr;
+        }
+        return Items(index);
+    };
 
     const QString empNum
         = m_identification->PromptForEmployee(QStringLiteral("To assign this invoice"), false);
+    TDisplayInvoice *order = findAgain();
+    if (!order)
+        return;
     order->SetEmpNum(empNum); // nobody identified: the order has no maker any more
     if (empNum.isEmpty())
         return;
@@ -355,10 +369,13 @@ void TOrderManager::AssignEmployee()
     const int clockIn = m_clockIn->ClockInEmployee(empNum, false);
     if (clockIn != 1 && clockIn != 4)
         return;
+    order = findAgain();
+    if (!order)
+        return;
 
     if (m_useEmployeeColours) {
         order->SetEmpColour(m_invoiceMakers->GetEmployeeColour(empNum));
-        m_invoiceMakers->SaveInvoiceMaker(order->InvoiceNum(), empNum);
+        m_invoiceMakers->SaveInvoiceMaker(invoiceNum, empNum);
     }
     DisplayFrom(FirstDisplayedIndex());
 }

@@ -62,6 +62,23 @@ template<typename F> void ReadValue(QStringList &unreadable, F &&read)
     }
 }
 
+// A write that failed on a connection that still works, for a reason that will not pass by
+// waiting (a trigger, a constraint): retrying it forever would hold the cook's bump in limbo.
+// Locks, time-outs and lost connections pass.
+bool FailureIsLasting(const QString &error, const platform::SqlConnection &connection)
+{
+    if (!connection.Connected())
+        return false;
+    static const char *const passing[]
+        = {"locked", "busy", "timeout", "timed out", "time out", "deadlock", "connection",
+           "communication", "network", "closed", "08S01", "08001", "HYT00", "unable to open"};
+    for (const char *word : passing) {
+        if (error.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- TChangeCheck ----
@@ -246,6 +263,8 @@ struct TPollWorker::Shared
     QMutex Mutex;
     QWaitCondition Wake;
     std::deque<TPollRequest> Queue;
+    std::vector<TBump> Bumps; // to write, oldest first
+    bool BumpsNew = false; // bumps arrived since the last run
     bool Stop = false;
     int WatchMs = 0; // 0: no checks; negative: the connection's interval
 };
@@ -300,6 +319,19 @@ void TPollWorker::Post(const TPollRequest &request)
     m_shared->Wake.wakeAll();
 }
 
+void TPollWorker::PostBumps(const std::vector<TBump> &bumps)
+{
+    QMutexLocker lock(&m_shared->Mutex);
+    for (const TBump &bump : bumps) {
+        const bool waiting = std::any_of(m_shared->Bumps.begin(), m_shared->Bumps.end(),
+                                         [&](const TBump &b) { return b.ID == bump.ID; });
+        if (!waiting)
+            m_shared->Bumps.push_back(bump);
+    }
+    m_shared->BumpsNew = true;
+    m_shared->Wake.wakeAll();
+}
+
 void TPollWorker::Watch(int intervalMs)
 {
     QMutexLocker lock(&m_shared->Mutex);
@@ -319,12 +351,85 @@ void TPollWorker::Run()
     TOrderPoller poller(db, makers);
     QDateTime now; // the window's clock at the request being read
     db.SetClock([&now] { return now.isValid() ? now : QDateTime::currentDateTime(); });
-    poller.EnsureConnected = [&] {
+    // No window on this thread: a failure outside a poll is only kept (the bump report says it).
+    QString lastError;
+    db.OnError = [&lastError](const QString &text) {
+        lastError = text;
+    };
+    makers.OnError = db.OnError;
+    const auto ensureConnected = [&] {
+        // A database file deleted or replaced under the connection: the next statement would
+        // go to the unlinked file, so the one at the path is opened instead.
+        if (connection.Connected() && connection.FileReplaced())
+            connection.Close();
         if (!connection.Connected())
             m_open(connection);
         if (!connection.Connected())
             throw std::runtime_error("The database connection is closed.");
     };
+
+    // Bumps first: written before the poll reads, so no poll reads past a bump made before it.
+    QDeadlineTimer nextBumpTry(QDeadlineTimer::Forever);
+    const auto writeBumps = [&](bool connect) {
+        std::vector<TBump> bumps;
+        {
+            QMutexLocker lock(&m_shared->Mutex);
+            bumps = m_shared->Bumps;
+            m_shared->BumpsNew = false;
+        }
+        if (bumps.empty())
+            return;
+        TBumpWriteReport report;
+        try {
+            if (connect)
+                ensureConnected();
+            else if (!connection.Connected())
+                throw std::runtime_error("The database connection is closed.");
+            report = WriteBumps(db, bumps, TBumpClock::MonoMs(), TBumpClock::BootID(),
+                                QDateTime::currentDateTime());
+            // A bump refused for a lasting reason is set aside; the ones after it go on.
+            while (report.Stopped && FailureIsLasting(report.Error, connection)) {
+                const auto at = std::find_if(bumps.begin(), bumps.end(), [&](const TBump &b) {
+                    return b.ID == report.StoppedAt;
+                });
+                if (at == bumps.end())
+                    break;
+                TBumpWriteReport rest = WriteBumps(db, std::vector<TBump>(at + 1, bumps.end()),
+                                                   TBumpClock::MonoMs(), TBumpClock::BootID(),
+                                                   QDateTime::currentDateTime());
+                report.Refused.push_back({*at, report.Error});
+                report.Written.insert(report.Written.end(), rest.Written.begin(),
+                                      rest.Written.end());
+                report.Refused.insert(report.Refused.end(), rest.Refused.begin(),
+                                      rest.Refused.end());
+                report.Stopped = rest.Stopped;
+                report.StoppedAt = rest.StoppedAt;
+                report.Error = rest.Error;
+                bumps.assign(at + 1, bumps.end());
+            }
+        } catch (const std::exception &e) {
+            report.Stopped = true;
+            report.StoppedAt = bumps.front().ID;
+            report.Error = ExceptionMessage(e);
+        }
+        {
+            QMutexLocker lock(&m_shared->Mutex);
+            std::erase_if(m_shared->Bumps, [&](const TBump &bump) {
+                return std::find(report.Written.begin(), report.Written.end(), bump.ID)
+                    != report.Written.end()
+                    || std::any_of(report.Refused.begin(), report.Refused.end(),
+                                   [&](const auto &r) { return r.Bump.ID == bump.ID; });
+            });
+            if (report.Stopped)
+                nextBumpTry.setRemainingTime(kBumpRetryMs);
+            else if (m_shared->Bumps.empty())
+                nextBumpTry = QDeadlineTimer(QDeadlineTimer::Forever);
+        }
+        if (m_onBumps)
+            QMetaObject::invokeMethod(
+                this, [this, report] { m_onBumps(report); }, Qt::QueuedConnection);
+    };
+    poller.EnsureConnected = ensureConnected;
 
     // The change check, on this thread's connection.
     TChangeCheck check(&connection);
@@ -336,6 +441,7 @@ void TPollWorker::Run()
     std::optional<TChangeMark> pollMark; // read at the start of the last poll
     std::optional<TChangeMark> toldMark; // the last mark OnChange was called for
     poller.BeforeRead = [&] {
+        writeBumps(false);
         toldMark.reset();
         pollMark.reset();
         bool watching = false;
@@ -380,6 +486,8 @@ void TPollWorker::Run()
             for (;;) {
                 if (m_shared->Stop)
                     return;
+                if (m_shared->BumpsNew || (!m_shared->Bumps.empty() && nextBumpTry.hasExpired()))
+                    break;
                 if (!m_shared->Queue.empty()) {
                     request = std::move(m_shared->Queue.front());
                     m_shared->Queue.pop_front();
@@ -389,11 +497,22 @@ void TPollWorker::Run()
                 const bool watching = m_shared->WatchMs != 0 && m_onChange;
                 if (watching && nextCheck.hasExpired())
                     break;
-                if (watching)
-                    m_shared->Wake.wait(&m_shared->Mutex, nextCheck);
-                else
-                    m_shared->Wake.wait(&m_shared->Mutex);
+                QDeadlineTimer wake = m_shared->Bumps.empty() ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                              : nextBumpTry;
+                if (watching && nextCheck < wake)
+                    wake = nextCheck;
+                m_shared->Wake.wait(&m_shared->Mutex, wake);
             }
+        }
+        bool bumpsDue = false;
+        {
+            QMutexLocker lock(&m_shared->Mutex);
+            bumpsDue = m_shared->BumpsNew
+                || (!m_shared->Bumps.empty() && nextBumpTry.hasExpired());
+        }
+        if (!polled && bumpsDue) {
+            writeBumps(true);
+            continue;
         }
         if (!polled) {
             int interval = 0;

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "kitchen/clsBumpJournal.h"
+
 #include "orders/clsDbManager.h"
 
 #include <deque>
@@ -163,6 +165,12 @@ private:
 // seen by the next check, and the poll that follows fetches it (the fetch's mark keeps it
 // from being fetched twice). A check that fails is dropped without a word: the polls
 // report the database's problems.
+//
+// Bumps posted to the worker are written before anything else it does: at once when they
+// arrive, before every poll reads (so a poll never reads past a bump made before it), and
+// again every kBumpRetryMs while some wait. Each run's report goes to OnBumps on the creating
+// thread, in order with the poll results. A bump is dropped by the worker only when written
+// or refused for good.
 class TPollWorker : public QObject
 {
     Q_OBJECT
@@ -172,12 +180,20 @@ public:
     // Reads the change mark on the worker's connection; throws when it cannot.
     using MarkReader = std::function<TChangeMark(platform::SqlConnection &)>;
 
+    using BumpReceiver = std::function<void(const TBumpWriteReport &)>;
+
     // onChange may be unset (nothing is watched then). readMark unset: TChangeCheck.
     TPollWorker(Opener open, Receiver onResult, std::function<void()> onChange = {},
                 MarkReader readMark = {}, QObject *parent = nullptr);
     ~TPollWorker() override;
 
+    static constexpr int kBumpRetryMs = 3000;
+
     void Post(const TPollRequest &request);
+    // Unset: bumps are written and their reports dropped. Set before the first PostBumps.
+    void SetBumpReceiver(BumpReceiver receiver) { m_onBumps = std::move(receiver); }
+    // Bumps to write, oldest first; a bump already waiting here (same ID) is not taken twice.
+    void PostBumps(const std::vector<TBump> &bumps);
     // Checks every intervalMs between polls; 0 stops the checks. Negative: the
     // connection's own interval (TChangeCheck::IntervalMs).
     void Watch(int intervalMs);
@@ -189,6 +205,7 @@ private:
     Receiver m_onResult;
     std::function<void()> m_onChange;
     MarkReader m_readMark;
+    BumpReceiver m_onBumps;
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<class QThread> m_thread;

@@ -10,7 +10,6 @@
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
 
-#include "platform/DialogSeam.h"
 
 #include <QDateTime>
 
@@ -22,39 +21,16 @@ const QString ConnectionFailedText = QStringLiteral(
     "The database connection cannot be opened\r\rClick Options | Settings and make sure the "
     "connection string has been correctly setup");
 
-void ReportRowFailure(const QString &reason, const QString &raisedIn)
-{
-    platform::MessageBox(FailureText(QStringLiteral("Failed to refresh invoice\r"), reason,
-                                     raisedIn, TRaisedIn::Exception),
-                         platform::mtError, {platform::mbOK});
-}
-
 } // namespace
 
 TOrderRefresh::TOrderRefresh(TOrderManager &orders, TDbManager &db,
-                             TPricesCodeLinkPrinters &printerLinks, TTillColours &tillColours)
+                             TPricesCodeLinkPrinters &printerLinks)
     : m_orders(orders)
     , m_db(db)
     , m_printerLinks(printerLinks)
-    , m_poller(std::make_unique<TOrderPoller>(db, tillColours))
-{
-    m_poller->EnsureConnected = [this] {
-        if (EnsureConnected)
-            EnsureConnected();
-    };
-}
+{ }
 
 TOrderRefresh::~TOrderRefresh() = default;
-
-void TOrderRefresh::Problem(TPollProblem problem, const QString &text)
-{
-    if (OnProblem && OnProblem(problem, text))
-        return;
-    const bool information
-        = problem == TPollProblem::ConnectionLost || problem == TPollProblem::MakerFailed;
-    platform::MessageBox(text, information ? platform::mtInformation : platform::mtError,
-                         {platform::mbOK});
-}
 
 TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &settings) const
 {
@@ -78,13 +54,15 @@ TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &sett
     return request;
 }
 
-bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &settings)
+TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &settings)
 {
+    TPollReport report;
     if (StartFlash)
         StartFlash();
     if (result.ConnectionFailed) {
-        Problem(TPollProblem::ConnectionLost, ConnectionFailedText);
-        return false;
+        report.Problem = TPollProblem::ConnectionLost;
+        report.Text = ConnectionFailedText;
+        return report;
     }
     if (result.Request.FetchOrders && result.Request.Reset && !result.FetchFailed) {
         m_orders.Clear();
@@ -99,9 +77,14 @@ bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &set
             continue;
         newer = newer || polled.InvoiceNum > HighestInvoiceNum;
         AddOrder(polled, settings);
-        if (!polled.Unreadable.isEmpty() && m_reported.insert(polled.InvoiceNum).second)
-            ReportRowFailure(polled.Unreadable.join(QStringLiteral("\r")),
-                             QStringLiteral("TfrmMain.RefreshInvoices"));
+        if (!polled.Unreadable.isEmpty() && m_reported.insert(polled.InvoiceNum).second) {
+            const QString reason = polled.Unreadable.join(QStringLiteral("\r"));
+            report.Rows.push_back({polled.InvoiceNum,
+                                   FailureText(QStringLiteral("Failed to refresh invoice\r"),
+                                               reason, QStringLiteral("TfrmMain.RefreshInvoices"),
+                                               TRaisedIn::Exception),
+                                   reason});
+        }
     }
     // The mark never passes an order that was not read (the result's mark is below it).
     HighestInvoiceNum = std::max(HighestInvoiceNum, result.LastInvoiceNum);
@@ -112,8 +95,11 @@ bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &set
         m_orders.MarkOverrung(invoiceNum);
     if (!result.PreparedChanged.empty()) {
         std::vector<std::pair<int, bool>> changes;
-        for (const TDbManager::THeldStatus &changed : result.PreparedChanged)
-            changes.emplace_back(changed.InvoiceNum, changed.Prepared);
+        for (const TDbManager::THeldStatus &changed : result.PreparedChanged) {
+            // A bump the database has not heard of yet decides where the order stands.
+            if (!Pending(changed.InvoiceNum))
+                changes.emplace_back(changed.InvoiceNum, changed.Prepared);
+        }
         m_orders.FollowPrepared(changes);
     }
     // Prepared orders out of the window would not come back with F5 either.
@@ -124,15 +110,20 @@ bool TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &set
         });
     }
 
-    if (result.FetchFailed)
-        Problem(TPollProblem::FetchFailed, result.Error);
-    else if (result.OverrungFailed)
-        Problem(TPollProblem::OverrungFailed, result.Error);
-    else if (result.MakerFailed)
-        Problem(TPollProblem::MakerFailed, result.MakerError);
-    else if (result.FollowFailed)
-        Problem(TPollProblem::FetchFailed, result.Error);
-    return !result.Failed();
+    if (result.FetchFailed) {
+        report.Problem = TPollProblem::FetchFailed;
+        report.Text = result.Error;
+    } else if (result.OverrungFailed) {
+        report.Problem = TPollProblem::OverrungFailed;
+        report.Text = result.Error;
+    } else if (result.MakerFailed) {
+        report.Problem = TPollProblem::MakerFailed;
+        report.Text = result.MakerError;
+    } else if (result.FollowFailed) {
+        report.Problem = TPollProblem::FetchFailed;
+        report.Text = result.Error;
+    }
+    return report;
 }
 
 void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TRefreshSettings &settings)
@@ -149,7 +140,7 @@ void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TRefreshSettings 
     order->SetCSelectColour(settings.CompletedSelected);
     order->SetFontSize(settings.FontSize);
     order->SetEmpNum(polled.EmpNum);
-    order->SetPrepared(polled.Prepared);
+    order->SetPrepared(Pending(polled.InvoiceNum).value_or(polled.Prepared));
     order->SetSelected(false);
     order->SetDate(polled.Time);
     if (polled.Lines.empty()) {
@@ -190,24 +181,4 @@ bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
             return !link->IsChild() || previousShown;
     }
     return false;
-}
-
-bool TOrderRefresh::RefreshInvoices(bool reset, const TRefreshSettings &settings)
-{
-    TPollRequest request = MakeRequest(reset, settings);
-    request.CheckOverrung = false;
-    return Apply(m_poller->Poll(request), settings);
-}
-
-bool TOrderRefresh::Poll(bool reset, const TRefreshSettings &settings)
-{
-    return Apply(m_poller->Poll(MakeRequest(reset, settings)), settings);
-}
-
-bool TOrderRefresh::CheckOverrungInvoices()
-{
-    TPollRequest request;
-    request.FetchOrders = false;
-    request.Now = m_db.Now();
-    return Apply(m_poller->Poll(request), TRefreshSettings());
 }

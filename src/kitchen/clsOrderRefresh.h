@@ -7,8 +7,8 @@
 //
 // Headless: the main window owns the pieces and passes them in; the window's timers and
 // cursor stay with the window. The database is read by a TOrderPoller (on the poll's
-// worker thread in the monitor) and its result applied here in one step; failures are
-// shown once per poll (OnProblem or a message), nothing is thrown to the caller, and no
+// worker thread in the monitor) and its result applied here in one step; what failed is
+// returned for the window to show once per poll, nothing is thrown to the caller, and no
 // failure hides an order (see clsOrderPoll.h).
 //
 // Window's thread only.
@@ -22,12 +22,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <vector>
 
 class TOrderManager;
 class TDbManager;
 class TPricesCodeLinkPrinters;
-class TTillColours;
 
 // The monitor settings the refresh reads, current at each call.
 struct TRefreshSettings
@@ -52,27 +53,37 @@ struct TRefreshSettings
 // What went wrong in a poll, for the window to show (a message box, or the banner).
 enum class TPollProblem { ConnectionLost, FetchFailed, OverrungFailed, MakerFailed };
 
+// What a poll's result has to say once it is applied: at most one problem of the poll, and
+// the orders with values that could not be read (each order once in the monitor's life).
+struct TPollReport
+{
+    std::optional<TPollProblem> Problem;
+    QString Text; // the problem in the monitor's usual words
+    struct TRowFailure
+    {
+        int InvoiceNum = 0;
+        QString Text; // the usual "Failed to refresh invoice" message
+        QString Reason; // what could not be read, one line per value
+    };
+    std::vector<TRowFailure> Rows;
+    bool Failed() const { return Problem.has_value(); }
+};
+
 class TOrderRefresh
 {
 public:
-    // None of the pieces is owned; all must outlive the refresh. db and tillColours are
-    // only used by the synchronous RefreshInvoices and CheckOverrungInvoices (on their
-    // connection's thread); Apply uses db only for its clock and order window.
-    TOrderRefresh(TOrderManager &orders, TDbManager &db, TPricesCodeLinkPrinters &printerLinks,
-                  TTillColours &tillColours);
+    // None of the pieces is owned; all must outlive the refresh. db gives the clock and the
+    // order window.
+    TOrderRefresh(TOrderManager &orders, TDbManager &db, TPricesCodeLinkPrinters &printerLinks);
     ~TOrderRefresh();
 
-    // Reopens the connection when it is closed; throws when that fails. Unset: the
-    // connection is taken as it is. (Synchronous polls only.)
-    std::function<void()> EnsureConnected;
     // Plays the new-order sound to its end. Unset: silent.
     std::function<void()> PlaySound;
     // Switches the "Orders Waiting" blink on.
     std::function<void()> StartFlash;
-    // A poll's failure: the text is the monitor's usual message. Returns true when it has shown it
-    // (the banner); unset or false: a message box (information for a lost connection,
-    // error otherwise), as the monitor shows them.
-    std::function<bool(TPollProblem problem, const QString &text)> OnProblem;
+    // The status a bump not yet written gives an order (the cook's press wins over what the
+    // database still holds); none when no bump of the order is pending. Unset: none.
+    std::function<std::optional<bool>(int invoiceNum)> PendingStatus;
 
     int ReportGroupID = 0; // 0 = every kitchen line item
     int HighestInvoiceNum = 0; // only grows during a run; never past an order not read
@@ -80,29 +91,25 @@ public:
     // The request for the next poll with the current settings.
     TPollRequest MakeRequest(bool reset, const TRefreshSettings &settings) const;
     // Applies one poll's result to the order list in one step: with a reset the list is
-    // emptied first; new orders are built (printer filter, colours) and placed; the sound
-    // plays once when one of them is newer than any before; overrung orders are marked;
-    // held orders whose Prepared flag changed elsewhere move to their view (no sound);
-    // prepared orders that left the order window are destroyed; failures are reported once
-    // (OnProblem), unreadable values once per order (a message). True when nothing failed.
-    bool Apply(const TPollResult &result, const TRefreshSettings &settings);
-
-    // Synchronous polls on db's connection, on the calling thread: the orders alone, or
-    // the overrung check alone, each applied at once. False when something failed (told).
-    bool RefreshInvoices(bool reset, const TRefreshSettings &settings);
-    bool CheckOverrungInvoices();
-    // Both in one poll, as the window's worker reads them.
-    bool Poll(bool reset, const TRefreshSettings &settings);
+    // emptied first; new orders are built (printer filter, colours, pending bumps) and
+    // placed; the sound plays once when one of them is newer than any before; overrung
+    // orders are marked; held orders whose Prepared flag changed elsewhere move to their
+    // view (no sound) unless a bump of theirs is pending; prepared orders that left the order
+    // window are destroyed. Shows nothing: what to report is returned, for the caller to
+    // show after the whole result is applied.
+    TPollReport Apply(const TPollResult &result, const TRefreshSettings &settings);
 
 private:
     void AddOrder(const TPolledOrder &polled, const TRefreshSettings &settings);
     bool LineShown(const QString &code, bool previousShown, const TRefreshSettings &settings);
-    void Problem(TPollProblem problem, const QString &text);
+    std::optional<bool> Pending(int invoiceNum) const
+    {
+        return PendingStatus ? PendingStatus(invoiceNum) : std::nullopt;
+    }
 
     TOrderManager &m_orders;
     TDbManager &m_db;
     TPricesCodeLinkPrinters &m_printerLinks;
-    std::unique_ptr<TOrderPoller> m_poller;
     int m_fetchMark = 0; // the last result's mark: orders held above it are not read again
     std::set<int> m_reported; // orders whose unreadable values have been reported
     // Orders without kitchen lines: prepared whatever the database says, so not followed.

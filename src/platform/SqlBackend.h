@@ -18,6 +18,9 @@ public:
     // How long a statement waits for another writer's lock before it fails, in ms. Only
     // the embedded database waits for locks; a server's driver keeps its own timeouts.
     virtual void SetStatementTimeout(int /*ms*/) { }
+    // The embedded database's file at its path is no longer the one open (deleted, or
+    // replaced by another file): statements would go to the unlinked file. One stat.
+    virtual bool Replaced() const { return false; }
 };
 
 std::unique_ptr<SqlBackend> OpenSqliteBackend(const QString &file);

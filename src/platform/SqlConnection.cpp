@@ -193,6 +193,11 @@ bool SqlConnection::Connected() const
     return m_backend && m_backend->IsOpen();
 }
 
+bool SqlConnection::FileReplaced() const
+{
+    return m_backend && m_backend->Replaced();
+}
+
 int SqlConnection::Execute(const QString &sql)
 {
     SqlParams none;

@@ -88,6 +88,9 @@ public:
     void Open(const QString &connectionString);
     void Close();
     bool Connected() const;
+    // The embedded database's file was deleted or replaced under the open connection (which
+    // then reads and writes the unlinked file): reopen it. False for servers and when closed.
+    bool FileReplaced() const;
     // How long a statement waits for a lock held by another writer before it fails, in
     // milliseconds (embedded database; default 5000). Kept across reopening. Writes a cook
     // waits for set it short, so a locked database answers within seconds.

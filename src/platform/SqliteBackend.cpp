@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <list>
 #include <unordered_map>
@@ -172,10 +173,27 @@ void ReadRow(sqlite3_stmt *stmt, int columns, std::vector<DbCell> &cells)
 class SqliteBackend final : public SqlBackend
 {
 public:
-    explicit SqliteBackend(sqlite3 *db)
+    SqliteBackend(sqlite3 *db, QString file)
         : m_db(db)
         , m_cache(64)
-    { }
+        , m_file(QFile::encodeName(file))
+    {
+        struct stat st {};
+        if (::stat(m_file.constData(), &st) == 0) {
+            m_device = st.st_dev;
+            m_inode = st.st_ino;
+        }
+    }
+
+    bool Replaced() const override
+    {
+        if (!m_db)
+            return false;
+        struct stat st {};
+        if (::stat(m_file.constData(), &st) != 0)
+            return true;
+        return st.st_dev != m_device || st.st_ino != m_inode;
+    }
     ~SqliteBackend() override { Close(); }
 
     bool IsOpen() const override { return m_db != nullptr; }
@@ -283,6 +301,9 @@ private:
 
     sqlite3 *m_db;
     StatementCache m_cache;
+    QByteArray m_file;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 } // namespace
@@ -305,7 +326,7 @@ std::unique_ptr<SqlBackend> OpenSqliteBackend(const QString &file)
         sqlite3_close_v2(db);
         throw DbError(message + QStringLiteral(": \"") + file + QLatin1Char('"'));
     }
-    auto backend = std::make_unique<SqliteBackend>(db);
+    auto backend = std::make_unique<SqliteBackend>(db, file);
     // Tills write while the monitor reads: WAL lets readers and one writer work at once,
     // and the busy timeout waits out a writer's lock instead of failing at once.
     sqlite3_busy_timeout(db, 5000);

@@ -167,13 +167,14 @@ TEST_F(KitchenWindows, ClosedConnectionIsReopenedFromTheStoredStringAtTheNextPol
     Start();
     dmVela->con.Close();
     Order(1002, 2);
-    // The poll reads on its own connection; Done reopens the window's from the stored
-    // string before it writes.
+    // The poll reads and Done writes on the poll's own connection; a poll that succeeds
+    // reopens the window's from the stored string (labels and settings read through it).
     Main().timerDisplayOrdersTimer();
     ASSERT_TRUE(Main().WaitForPoll());
     EXPECT_EQ(Held(), (std::vector<std::pair<int, int>> {{1001, 2}, {1002, 2}}));
-    QTest::keyClick(Main().gridOrders(), Qt::Key_1, Qt::KeypadModifier); // Done (1)
     EXPECT_TRUE(dmVela->con.Connected());
+    QTest::keyClick(Main().gridOrders(), Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    ASSERT_TRUE(Main().WaitForBumps());
     EXPECT_EQ(db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 1001").toInt(), 1);
     EXPECT_TRUE(dialogs.Requests().isEmpty());
     EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kVelaKey, "Msde-Failed"),
@@ -227,6 +228,7 @@ TEST_F(KitchenLabels, DoneWithAutoPrintPrintsThePdfAndWritesPrepared)
             EXPECT_TRUE(label.contains(QLatin1String(expected))) << expected << "\n"
                                                                  << label.toStdString();
     }
+    ASSERT_TRUE(Main().WaitForBumps());
     EXPECT_EQ(db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 1042").toInt(), 1);
     EXPECT_FALSE(
         db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 1042").isNull());

@@ -10,6 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VELA_REGISTRY_DIR=$work/registry
 export XDG_RUNTIME_DIR=$work/runtime
+# The monitors keep their bump journal here, not in the user's data folder.
+export XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 db=$work/demo.db
@@ -151,11 +153,11 @@ if unshare --uts --user --map-root-user true 2>/dev/null; then
   # The X server's cookie is filed under this host's name: a copy for any host name.
   touch "$log.xauth"
   xauth nlist "$DISPLAY" | sed -e 's/^..../ffff/' | xauth -f "$log.xauth" nmerge -
-  XAUTHORITY=$log.xauth VELA_TRACE_ORDERS=1 unshare --uts --user --map-root-user \
-    sh -c 'hostname TILL2 && exec "$0"' "$bin/vela-kitchen" 2>"$log" &
+  XAUTHORITY=$log.xauth XDG_DATA_HOME=$XDG_DATA_HOME/second VELA_TRACE_ORDERS=1 \
+    unshare --uts --user --map-root-user sh -c 'hostname TILL2 && exec "$0"' "$bin/vela-kitchen" 2>"$log" &
   echo "second monitor: till 2"
 else
-  VELA_TRACE_ORDERS=1 "$bin/vela-kitchen" 2>"$log" &
+  XDG_DATA_HOME=$XDG_DATA_HOME/second VELA_TRACE_ORDERS=1 "$bin/vela-kitchen" 2>"$log" &
   echo "second monitor: till 1 again (no other host name here)"
 fi
 second_pid=$!

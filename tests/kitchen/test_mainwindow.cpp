@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -147,8 +148,10 @@ protected:
                                "(%1, 1, 'PIZ', 'Pizza')")
                     .arg(invoiceNum));
     }
+    // The flag in the database once every bump has been written.
     int Prepared(int invoiceNum)
     {
+        EXPECT_TRUE(Window->WaitForBumps());
         return Db
             .Scalar(QStringLiteral("SELECT Prepared FROM Invoices WHERE InvoiceNum = %1")
                         .arg(invoiceNum))
@@ -270,6 +273,43 @@ TEST_F(MainWindowTest, LabelPrinterNeverKeepsAnOrderFromBeingDone)
     EXPECT_TRUE(Dialogs.Requests().isEmpty());
     Window->ToggleView();
     EXPECT_FALSE(Window->mnuPrintLabelsAgain()->isEnabled());
+}
+
+// "Follow other screens" on: while "Print labels?" is open for 102, another screen finishes
+// 101 and a poll brings that. The poll waits for the question; Done acts on 102, the order
+// it was pressed on, in the database and on the screen.
+TEST_F(MainWindowTest, PollDuringThePrintLabelsQuestionWaitsAndDoneActsOnTheOrderAsked)
+{
+    Settings.Refresh.FollowOtherScreens = true;
+    LabelPrinter = QStringLiteral("Label Printer (PDF)");
+    Order(103);
+    Window->timerDisplayOrdersTimer();
+    ASSERT_TRUE(Window->WaitForPoll());
+    Window->OrderManager().SelectNext();
+    ASSERT_EQ(Selected(), 102);
+    bool arrived = false;
+    Dialogs.SetHandler([&](const platform::DialogRequest &) {
+        Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 101"); // another screen
+        const int received = Window->Feed().PollsReceived();
+        Window->timerDisplayOrdersTimer();
+        QDeadlineTimer deadline(10000);
+        while (Window->Feed().PollsReceived() == received && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        arrived = Window->Feed().PollsReceived() > received;
+        return platform::DialogAnswer(platform::mrNo);
+    });
+    EXPECT_TRUE(Window->HandleKey(Qt::Key_1, Qt::KeypadModifier, true)); // Done (1)
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(Prepared(102), 1);
+    EXPECT_EQ(Prepared(103), 0);
+    const auto held = [this](int invoiceNum) {
+        return Window->OrderManager().Items(Window->OrderManager().IndexOfInvoiceNum(invoiceNum));
+    };
+    EXPECT_TRUE(held(101)->Prepared()) << "followed once the question closed";
+    EXPECT_TRUE(held(102)->Prepared());
+    EXPECT_FALSE(held(103)->Prepared());
+    ASSERT_EQ(Window->OrderManager().Displayed().Count(), 1);
+    EXPECT_EQ(Selected(), 103);
 }
 
 TEST_F(MainWindowTest, NoLabelPrinterMeansNoLabels)

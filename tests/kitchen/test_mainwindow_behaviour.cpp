@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -34,6 +36,16 @@
 #include <thread>
 
 namespace {
+
+void ProcessEventsFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
 
 const QString kConnectionLost = QStringLiteral(
     "The database connection cannot be opened\r\rClick Options | Settings and make sure the "
@@ -400,7 +412,9 @@ TEST_F(LockedDatabase, PollWhileLockedReportsAndTheNextPollAddsTheOrdersOnce)
     ExpectRunning();
 }
 
-TEST_F(MonitorBehaviour, RefusedStatusWriteIsReportedAndTheOrderStaysWaiting)
+// A write the database refuses for a lasting reason (here a trigger) is reported once in the
+// usual words, set aside, and the order goes back to where the database holds it.
+TEST_F(MonitorBehaviour, RefusedStatusWriteIsReportedAndTheOrderComesBack)
 {
     Order(101);
     Order(102);
@@ -410,26 +424,19 @@ TEST_F(MonitorBehaviour, RefusedStatusWriteIsReportedAndTheOrderStaysWaiting)
     ASSERT_EQ(Window->OrderManager().Displayed().Current(), Held(101));
 
     Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102})) << "shown at once";
+    ASSERT_TRUE(Window->WaitForBumps());
     ASSERT_EQ(Dialogs.Requests().size(), 1);
     EXPECT_EQ(Dialogs.Last().Type, platform::mtError);
     EXPECT_EQ(Dialogs.Last().Text,
               "Failed to set the selected order status\r\rReason: invoice is open at till 2"
               "\r\rException Raised In: TDbManager.SetStatus");
     EXPECT_EQ(Prepared(101), 0);
-    // The order the database still holds as waiting stays on the waiting board, selected,
-    // so nothing leaves the cook's sight; a poll changes nothing.
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101, 102}));
-    EXPECT_EQ(Window->OrderManager().Displayed().Current(), Held(101));
     EXPECT_FALSE(Held(101)->Prepared());
     Poll();
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101, 102}));
-    ExpectRunning();
-
-    Key(Qt::Key_F5);
-    ASSERT_TRUE(Window->WaitForPoll());
-    EXPECT_FALSE(Held(101)->Prepared());
-    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101, 102}));
-    EXPECT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_EQ(Dialogs.Requests().size(), 1) << "set aside: never retried";
     ExpectRunning();
 }
 
@@ -495,8 +502,6 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileThePollWaitsForTheDatabase)
     // Handled while the poll still waits: order of events, not a stopwatch.
     EXPECT_TRUE(Window->PollPending());
     EXPECT_EQ(Window->PollsApplied(), appliedBefore);
-    EXPECT_EQ(Prepared(101), 1);
-    EXPECT_EQ(Prepared(102), 1);
     EXPECT_TRUE(DisplayedNumbers().empty());
     EXPECT_TRUE(Window->timerSwitchView()->isActive());
     // A second poll is not started while one waits.
@@ -505,7 +510,10 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileThePollWaitsForTheDatabase)
     OpenStalls = false;
     ASSERT_TRUE(Window->WaitForPoll());
     EXPECT_EQ(Window->PollsApplied(), appliedBefore + 1);
-    EXPECT_TRUE(DisplayedNumbers().empty());
+    EXPECT_TRUE(DisplayedNumbers().empty()) << "the poll never brings back a pending bump";
+    ASSERT_TRUE(Window->WaitForBumps());
+    EXPECT_EQ(Prepared(101), 1);
+    EXPECT_EQ(Prepared(102), 1);
     EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
     ExpectRunning();
 }
@@ -537,8 +545,8 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
     Poll();
     EXPECT_TRUE(Window->BannerText().startsWith("Orders could not be read since "))
         << Window->BannerText().toStdString();
-    EXPECT_TRUE(
-        Window->BannerText().endsWith(": Failed to get invoices to display on the kitchen monitor"))
+    // The reason in the band's own words, not the message box's first line.
+    EXPECT_TRUE(Window->BannerText().contains(": no such table", Qt::CaseInsensitive))
         << Window->BannerText().toStdString();
     EXPECT_TRUE(Dialogs.Requests().isEmpty());
 
@@ -642,7 +650,6 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
     ASSERT_TRUE(Window->PollPending());
     Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
     EXPECT_TRUE(Window->PollPending()); // handled while the login waits
-    EXPECT_EQ(Prepared(101), 1);
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102}));
 
     ASSERT_TRUE(Window->WaitForPoll(30000));
@@ -652,6 +659,8 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
     Dialogs.Clear();
     Poll();
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102, 103}));
+    ASSERT_TRUE(Window->WaitForBumps(20000));
+    EXPECT_EQ(Prepared(101), 1);
     EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
 }
 
@@ -659,24 +668,25 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
 
 namespace {
 
-// Done's write waits a short while for a lock, then says so: a locked database answers
-// within 2 s and the order stays where it is.
-TEST_F(LockedDatabase, DoneOnALockedDatabaseAnswersWithinTwoSeconds)
+// Done never waits on a locked database: the order leaves at once, the write waits out the
+// lock on the poll's thread and lands when the lock is gone.
+TEST_F(LockedDatabase, DoneOnALockedDatabaseIsShownAtOnceAndWrittenAfterTheLock)
 {
     Order(101);
     Start();
     ASSERT_EQ(TillExec("BEGIN EXCLUSIVE"), SQLITE_OK);
     ASSERT_EQ(TillExec("UPDATE Invoices SET OrderNum = OrderNum"), SQLITE_OK);
-    Db.Connection().SetStatementTimeout(platform::SqlConnection::kDefaultStatementTimeoutMs);
     QElapsedTimer timer;
     timer.start();
     Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
-    EXPECT_LT(timer.elapsed(), 2000);
-    ASSERT_EQ(Dialogs.Requests().size(), 1);
-    EXPECT_TRUE(Dialogs.Last().Text.startsWith("Failed to set the selected order status"));
-    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {101}));
+    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_TRUE(DisplayedNumbers().empty());
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+    ProcessEventsFor(300);
     ASSERT_EQ(TillExec("COMMIT"), SQLITE_OK);
-    EXPECT_EQ(Prepared(101), 0);
+    ASSERT_TRUE(Window->WaitForBumps(15000));
+    EXPECT_EQ(Prepared(101), 1);
+    EXPECT_TRUE(DisplayedNumbers().empty());
 }
 
 } // namespace
@@ -892,5 +902,181 @@ INSTANTIATE_TEST_SUITE_P(Database, ChangeCheckFails,
                          ::testing::Values(CheckFailureCase {"Reachable", false},
                                            CheckFailureCase {"Gone", true}),
                          [](const auto &row) { return std::string(row.param.Name); });
+
+} // namespace
+
+namespace {
+
+QDateTime CookedTime(testsupport::TestDatabase &db, int invoiceNum)
+{
+    return QDateTime::fromString(
+        db.Scalar(QStringLiteral("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = %1")
+                      .arg(invoiceNum))
+            .toString(),
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// The database is gone while the cook bumps three orders; the monitor is restarted (a crash,
+// a power cut) before it is back. Nothing is lost: the bumps are written when the database
+// answers, with the cooked time of each press, and the orders never show as waiting again.
+TEST_F(MonitorBehaviour, BumpsMadeDuringAnOutageSurviveARestartWithTheirPressTime)
+{
+    Settings.ProblemBanner = true;
+    for (int n : {101, 102, 103})
+        Order(n);
+    Start();
+    Window->ReopenPollConnection();
+    ReconnectFails = true;
+    Poll(); // the poll's connection is lost and cannot be reopened
+    const QDateTime pressed = QDateTime::currentDateTime();
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    EXPECT_TRUE(DisplayedNumbers().empty());
+    ProcessEventsFor(500);
+    for (int n : {101, 102, 103})
+        EXPECT_EQ(Prepared(n), 0) << n;
+    EXPECT_TRUE(Window->StatusPanelText(0).startsWith("3 orders marked done are waiting to be "
+                                                      "written (no database since "))
+        << Window->StatusPanelText(0).toStdString();
+
+    Window.reset(); // the monitor stops with the three still waiting
+    QThread::msleep(3500); // longer than a prompt write: the cooked time is stamped back
+    ReconnectFails = false;
+    Start();
+    EXPECT_TRUE(DisplayedNumbers().empty()) << "a bumped order never comes back";
+    ASSERT_TRUE(Window->WaitForBumps());
+    for (int n : {101, 102, 103}) {
+        EXPECT_EQ(Prepared(n), 1) << n;
+        EXPECT_LE(std::abs(pressed.msecsTo(CookedTime(Db, n))), 2000) << n;
+    }
+    Poll();
+    EXPECT_TRUE(DisplayedNumbers().empty());
+    EXPECT_EQ(Window->StatusPanelText(0), "");
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+}
+
+// Undone before the database heard of the Done: it ends at the last press. A bump whose
+// order was deleted meanwhile is reported once and set aside.
+TEST_F(MonitorBehaviour, PendingBumpsEndAtTheLastPressAndAGoneOrderIsToldOnce)
+{
+    Order(101);
+    Order(102);
+    Start();
+    Window->ReopenPollConnection();
+    ReconnectFails = true;
+    Poll();
+    Dialogs.Clear();
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done 101
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done 102
+    Window->ToggleView();
+    ASSERT_EQ(Window->OrderManager().Displayed().Current(), Held(102));
+    Window->MarkSelectedDone(); // 102 back to waiting
+    Window->ToggleView();
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102}));
+    Db.Exec("DELETE FROM LineItem WHERE InvoiceNum = 101; DELETE FROM Invoices WHERE InvoiceNum = "
+            "101");
+
+    ReconnectFails = false;
+    ASSERT_TRUE(Window->WaitForBumps(15000));
+    EXPECT_EQ(Prepared(102), 0);
+    ASSERT_EQ(MessageTexts(), QStringList({"Order 101 is no longer in the database: its Done was "
+                                           "not written"}));
+    Poll();
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102}));
+    Window.reset();
+    Start(); // set aside for good: not replayed
+    ASSERT_TRUE(Window->WaitForBumps());
+    EXPECT_EQ(Dialogs.Requests().size(), 1);
+}
+
+// A journal the monitor cannot use is said once; Done is still written.
+TEST_F(MonitorBehaviour, DamagedJournalIsToldOnceAndDoneStillReachesTheDatabase)
+{
+    QDir().mkpath(Db.DataFolder() + QStringLiteral("/vela-kitchen"));
+    {
+        QFile file(Db.DataFolder() + QStringLiteral("/vela-kitchen/journal.db"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    Order(101);
+    Start();
+    ASSERT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_EQ(Dialogs.Last().Type, platform::mtWarning);
+    EXPECT_TRUE(Dialogs.Last().Text.startsWith("The bump journal ")) << MessageTexts()[0].toStdString();
+    Key(Qt::Key_1, Qt::KeypadModifier);
+    ASSERT_TRUE(Window->WaitForBumps());
+    EXPECT_EQ(Prepared(101), 1);
+    EXPECT_EQ(Dialogs.Requests().size(), 1);
+}
+
+// With the band on, an order with a value that cannot be read is noted in the band: no box
+// holds the poll, and the orders after it arrive in the same poll, in order.
+TEST_F(MonitorBehaviour, UnreadableRowWithTheBannerOpensNoBoxAndHoldsNoOrderBack)
+{
+    Settings.ProblemBanner = true;
+    Order(101);
+    Order(102);
+    Db.Exec("UPDATE LineItem SET Quantity = 'abc' WHERE InvoiceNum = 102");
+    Order(103);
+    Start();
+    EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102, 103}));
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
+    EXPECT_TRUE(Window->BannerText().contains("Order 102 has values that cannot be read"))
+        << Window->BannerText().toStdString();
+}
+
+// Without the band, poll failures never stack boxes: while one is open, the polls go on and
+// their failures are not shown again until it is answered.
+TEST_F(MonitorBehaviour, ThreePollFailuresWhileTheBoxIsOpenShowOneBox)
+{
+    Order(101);
+    Start();
+    Window->ReopenPollConnection();
+    ReconnectFails = true;
+    int polledMeanwhile = 0;
+    Dialogs.SetHandler([&](const platform::DialogRequest &) {
+        for (int i = 0; i < 2; ++i) { // the box stays open over two more polls
+            const int applied = Window->PollsApplied();
+            Window->timerDisplayOrdersTimer();
+            if (ProcessUntil([&] { return Window->PollsApplied() > applied; }, 10000))
+                ++polledMeanwhile;
+        }
+        return platform::DialogAnswer(platform::mrOk);
+    });
+    Poll();
+    EXPECT_EQ(polledMeanwhile, 2);
+    EXPECT_EQ(MessageTexts(), QStringList({kConnectionLost}));
+    ExpectRunning();
+}
+
+// The poll's database file is replaced under the running monitor (a restore): the next poll
+// reads the new file, and a bump made meanwhile lands in it.
+TEST_F(MonitorBehaviour, ReplacedDatabaseFileIsReadAndWrittenAtItsPath)
+{
+    Order(101);
+    Order(102);
+    Start();
+    const QString copy = Db.File() + QStringLiteral(".restore");
+    Order(103);
+    Db.Connection().Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(QFile::copy(Db.File(), copy));
+    ASSERT_TRUE(QFile::remove(Db.File()));
+    ASSERT_TRUE(QFile::rename(copy, Db.File()));
+    Key(Qt::Key_1, Qt::KeypadModifier); // Done 101
+    Poll();
+    ASSERT_TRUE(Window->WaitForBumps());
+    EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102, 103})) << "read from the new file";
+    sqlite3 *atPath = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Db.File().toLocal8Bit().constData(), &atPath, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(atPath, "SELECT Prepared FROM Invoices WHERE InvoiceNum = 101", -1, &query,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 1);
+    sqlite3_finalize(query);
+    sqlite3_close_v2(atPath);
+}
 
 } // namespace

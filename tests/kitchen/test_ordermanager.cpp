@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <stdexcept>
 
 using namespace kitchentest;
@@ -28,10 +30,10 @@ protected:
     }
 
     // A new order as the refresh adds it: filled, then announced.
-    TDisplayInvoice *Add(int invoiceNum, int items, bool prepared = false)
+    TDisplayInvoice *Add(int invoiceNum, int items, bool prepared = false, int minutesAgo = 5)
     {
         TDisplayInvoice *order = manager.AddDisplayInvoice();
-        Fill(*order, invoiceNum, items, prepared);
+        Fill(*order, invoiceNum, items, prepared, minutesAgo);
         manager.InvoiceAdded();
         return order;
     }
@@ -426,14 +428,22 @@ struct ScriptedStaff : TEmployeeIdentification, TEmployeeClockIn, TInvoiceMakers
     QStringList Calls;
     std::vector<std::pair<int, QString>> Saved;
 
+    // Runs while a question is open, as a poll applied in its event loop would.
+    std::function<void()> DuringPrompt;
+    std::function<void()> DuringClockIn;
+
     QString PromptForEmployee(const QString &reason, bool invoicePassword) override
     {
         Calls << QStringLiteral("prompt %1 %2").arg(reason).arg(invoicePassword);
+        if (DuringPrompt)
+            DuringPrompt();
         return Identified;
     }
     int ClockInEmployee(const QString &empNum, bool confirmPassword) override
     {
         Calls << QStringLiteral("clock in %1 %2").arg(empNum).arg(confirmPassword);
+        if (DuringClockIn)
+            DuringClockIn();
         return ClockInResult;
     }
     TColor GetEmployeeColour(const QString &empNum) override
@@ -504,6 +514,48 @@ TEST_F(OrderManagerTest, AssigningAnOrder)
         }
         EXPECT_EQ(grid.Cells(0, 1), tc.StatusLine);
         EXPECT_TRUE(dialogs.Requests().isEmpty());
+        manager.SetEmployeeIdentification(nullptr);
+        manager.SetEmployeeClockIn(nullptr);
+        manager.SetInvoiceMakers(nullptr);
+    }
+}
+
+// The order leaves the board while the password or the clock-in is asked for (another
+// screen finished it and it is past the order window): Assign says so and touches nothing.
+TEST_F(OrderManagerTest, OrderThatLeavesDuringTheQuestionsIsNotAssigned)
+{
+    struct Case
+    {
+        const char *Name;
+        bool DuringPrompt; // else during the clock-in
+    };
+    for (const Case tc : {Case {"password", true}, Case {"clock-in", false}}) {
+        SCOPED_TRACE(tc.Name);
+        manager.Clear();
+        dialogs.Clear();
+        Add(5, 1, /*prepared*/ false, /*minutesAgo*/ 190);
+        Add(6, 1);
+        ScriptedStaff staff;
+        staff.Identified = QStringLiteral("7");
+        const auto drop = [this] {
+            manager.Items(0)->SetPrepared(true);
+            manager.DropPreparedBefore(QDateTime::currentDateTime().addSecs(-3 * 3600));
+        };
+        (tc.DuringPrompt ? staff.DuringPrompt : staff.DuringClockIn) = drop;
+        manager.SetEmployeeIdentification(&staff);
+        manager.SetEmployeeClockIn(&staff);
+        manager.SetInvoiceMakers(&staff);
+        manager.SetUseEmployeeColours(true);
+        manager.Displayed().Select(0);
+        ASSERT_EQ(manager.Displayed().Current()->InvoiceNum(), 5);
+
+        manager.AssignEmployee();
+
+        EXPECT_EQ(manager.IndexOfInvoiceNum(5), -1);
+        EXPECT_TRUE(staff.Saved.empty());
+        EXPECT_EQ(manager.Items(0)->EmpNum(), QString()) << "no other order took the cook";
+        ASSERT_EQ(dialogs.Requests().size(), 1);
+        EXPECT_EQ(dialogs.Requests()[0].Text, "Order 5 is no longer on the board");
         manager.SetEmployeeIdentification(nullptr);
         manager.SetEmployeeClockIn(nullptr);
         manager.SetInvoiceMakers(nullptr);

@@ -76,8 +76,17 @@ protected:
                     .arg(i + 1)
                     .arg(codes[i]));
     }
-    // One poll as the window's worker runs it: the orders, then the overrung check.
-    bool Poll() { return Refresh.Poll(false, Settings); }
+    // One poll as the window's worker reads it and the window applies it; what the poll
+    // reports goes to Reported in the order the window shows it.
+    bool Poll(bool reset = false)
+    {
+        Last = Refresh.Apply(Poller.Poll(Refresh.MakeRequest(reset, Settings)), Settings);
+        for (const TPollReport::TRowFailure &row : Last.Rows)
+            Reported << row.Text;
+        if (Last.Problem)
+            Reported << Last.Text;
+        return !Last.Failed();
+    }
     TDisplayInvoice *Held(int invoiceNum)
     {
         const int index = Orders.IndexOfInvoiceNum(invoiceNum);
@@ -106,8 +115,11 @@ protected:
     TPricesCodeLinkPrinters Links;
     TGenericDB Runner {&Db.Connection()};
     TTillColours Colours {&Runner};
-    TOrderRefresh Refresh {Orders, Manager, Links, Colours};
+    TOrderRefresh Refresh {Orders, Manager, Links};
+    TOrderPoller Poller {Manager, Colours};
     TRefreshSettings Settings;
+    TPollReport Last;
+    QStringList Reported;
     int Sounds = 0;
 };
 
@@ -132,10 +144,11 @@ TEST_F(RefreshTest, SoundPlaysOncePerPollThatBringsANewerOrder)
     EXPECT_EQ(Sounds, 2);
 
     // A reset fetches everything again but brings nothing newer: silent.
-    ASSERT_TRUE(Refresh.RefreshInvoices(true, Settings));
+    ASSERT_TRUE(Poll(true));
     EXPECT_EQ(Orders.Count(), 5);
     EXPECT_EQ(Sounds, 2);
     EXPECT_EQ(Orders.Items(0)->InvoiceNum(), 101);
+    EXPECT_TRUE(Reported.isEmpty());
     EXPECT_TRUE(Dialogs.Requests().isEmpty());
 }
 
@@ -226,21 +239,20 @@ TEST_F(RefreshTest, OverrungAfterFetchIsMarkedAtTheNextPoll)
 TEST_F(RefreshTest, ConnectionThatCannotBeReopenedSkipsThePollWithOneMessage)
 {
     Order(101, {"PIZ"});
-    Refresh.EnsureConnected = [] {
+    Poller.EnsureConnected = [] {
         throw platform::DbError(QStringLiteral("server gone"));
     };
-    EXPECT_FALSE(Refresh.RefreshInvoices(false, Settings));
-    EXPECT_FALSE(Refresh.CheckOverrungInvoices());
+    EXPECT_FALSE(Poll());
     EXPECT_EQ(Orders.Count(), 0);
-    ASSERT_EQ(Dialogs.Requests().size(), 2);
-    EXPECT_EQ(Dialogs.Requests()[0].Text,
-              "The database connection cannot be opened\r\rClick Options | Settings and make sure "
-              "the connection string has been correctly setup");
+    EXPECT_EQ(Last.Problem, TPollProblem::ConnectionLost);
+    EXPECT_EQ(Reported, QStringList({"The database connection cannot be opened\r\rClick Options | "
+                                     "Settings and make sure the connection string has been "
+                                     "correctly setup"}));
 
     // The next poll, with the server back, fetches the order.
-    Refresh.EnsureConnected = [] {
+    Poller.EnsureConnected = [] {
     };
-    EXPECT_TRUE(Refresh.RefreshInvoices(false, Settings));
+    EXPECT_TRUE(Poll());
     EXPECT_EQ(Orders.Count(), 1);
     EXPECT_EQ(Sounds, 1);
 }
@@ -274,10 +286,10 @@ TEST_F(RefreshTest, OrderWhoseLinesCouldNotBeReadArrivesAtTheNextPoll)
     Order(103, {"BUR"});
     Db.Exec("ALTER TABLE LineItem RENAME TO LineItemGone");
     EXPECT_FALSE(Poll());
-    ASSERT_EQ(Dialogs.Requests().size(), 1); // the poll says so once
-    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith("Failed to Failed to get lineitems for "
-                                                      "invoice number 102"))
-        << Dialogs.Requests()[0].Text.toStdString();
+    ASSERT_EQ(Reported.size(), 1); // the poll says so once
+    EXPECT_TRUE(Reported[0].startsWith("Failed to Failed to get lineitems for "
+                                       "invoice number 102"))
+        << Reported[0].toStdString();
     EXPECT_EQ(Held(102), nullptr); // not turned into a prepared "No Items Available" order
     EXPECT_EQ(Held(103), nullptr);
 
@@ -291,7 +303,7 @@ TEST_F(RefreshTest, OrderWhoseLinesCouldNotBeReadArrivesAtTheNextPoll)
     EXPECT_EQ(Orders.Count(), 3); // each exactly once
     EXPECT_EQ(Lines(102), QStringList({"2 LARGE PIZ desc"}));
     EXPECT_EQ(Sounds, 2); // the first poll's and the late orders'
-    EXPECT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_EQ(Reported.size(), 1);
 }
 
 TEST_F(RefreshTest, FailedOrderFetchAddsNothingAndSaysSoOnce)
@@ -300,9 +312,8 @@ TEST_F(RefreshTest, FailedOrderFetchAddsNothingAndSaysSoOnce)
     Db.Exec("ALTER TABLE Invoices RENAME TO InvoicesGone");
     EXPECT_FALSE(Poll());
     EXPECT_EQ(Orders.Count(), 0);
-    ASSERT_EQ(Dialogs.Requests().size(), 1);
-    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith(
-        "Failed to get invoices to display on the kitchen monitor\r"));
+    ASSERT_EQ(Reported.size(), 1);
+    EXPECT_TRUE(Reported[0].startsWith("Failed to get invoices to display on the kitchen monitor\r"));
     Db.Exec("ALTER TABLE InvoicesGone RENAME TO Invoices");
     EXPECT_TRUE(Poll());
     EXPECT_EQ(Orders.Count(), 1);
@@ -350,7 +361,7 @@ TEST_F(RefreshTest, FollowingMovesOrdersChangedElsewhereForOneStatementAPoll)
     EXPECT_TRUE(Poll());
     EXPECT_TRUE(Held(103)->Prepared()) << "no kitchen lines: prepared as a full refresh has it";
     EXPECT_EQ(Sounds, soundsBefore);
-    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+    EXPECT_TRUE(Reported.isEmpty());
 }
 
 // The changed orders come back the same whether the held numbers are bound in lists or, past
@@ -397,15 +408,14 @@ TEST_F(RefreshTest, UnreadableMakerShowsTheOrderAndSaysSoOnce)
     Db.Exec("ALTER TABLE GYStaffLinkInvoices RENAME TO GYStaffLinkInvoicesGone");
     EXPECT_FALSE(Poll());
     EXPECT_EQ(Orders.Count(), 2);
-    ASSERT_EQ(Dialogs.Requests().size(), 1);
-    EXPECT_EQ(Dialogs.Requests()[0].Type, platform::mtInformation);
-    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith(
-        "Could not retrieve the Invoice maker's details.\rReason: "))
-        << Dialogs.Requests()[0].Text.toStdString();
+    ASSERT_EQ(Reported.size(), 1);
+    EXPECT_EQ(Last.Problem, TPollProblem::MakerFailed);
+    EXPECT_TRUE(Reported[0].startsWith("Could not retrieve the Invoice maker's details.\rReason: "))
+        << Reported[0].toStdString();
     Db.Exec("ALTER TABLE GYStaffLinkInvoicesGone RENAME TO GYStaffLinkInvoices");
     EXPECT_TRUE(Poll());
     EXPECT_EQ(Orders.Count(), 2);
-    EXPECT_EQ(Dialogs.Requests().size(), 1);
+    EXPECT_EQ(Reported.size(), 1);
 }
 
 // A value that does not convert stops nothing: the row is shown with what can be read,
@@ -429,10 +439,10 @@ TEST_F(RefreshTest, UnreadableValuesAreShownAndReportedOncePerOrder)
     Held(103)->BuildLines(drawn, Now);
     EXPECT_TRUE(drawn.first().contains(" --:-- ")) << drawn.first().toStdString();
     EXPECT_FALSE(Held(103)->Date().isValid());
-    ASSERT_EQ(Dialogs.Requests().size(), 2); // one per order
-    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith("Failed to refresh invoice\rReason: "));
-    EXPECT_TRUE(Dialogs.Requests()[0].Text.contains("abc"));
-    EXPECT_TRUE(Dialogs.Requests()[1].Text.contains("not a date"));
+    ASSERT_EQ(Reported.size(), 2); // one per order
+    EXPECT_TRUE(Reported[0].startsWith("Failed to refresh invoice\rReason: "));
+    EXPECT_TRUE(Reported[0].contains("abc"));
+    EXPECT_TRUE(Reported[1].contains("not a date"));
     for (int n = 104; n <= 111; ++n)
         EXPECT_NE(Held(n), nullptr) << n;
 
@@ -440,7 +450,8 @@ TEST_F(RefreshTest, UnreadableValuesAreShownAndReportedOncePerOrder)
     Order(112, {"PIZ"});
     Poll();
     EXPECT_EQ(Orders.Count(), 12);
-    EXPECT_EQ(Dialogs.Requests().size(), 2);
+    EXPECT_EQ(Reported.size(), 2);
+    EXPECT_TRUE(Dialogs.Requests().isEmpty()); // the window shows them, never the refresh
 }
 
 // Memory stays bounded: prepared orders that left the three-hour window are destroyed at

@@ -11,6 +11,17 @@ TestDatabase::TestDatabase(bool withDemoData)
     platform::CreateSqliteDatabase(m_file, withDemoData);
     m_connection = std::make_unique<platform::SqlConnection>();
     m_connection->Open(ConnectionString());
+    m_hadPreviousData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    m_previousData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", DataFolder().toLocal8Bit());
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (m_hadPreviousData)
+        qputenv("XDG_DATA_HOME", m_previousData);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 QString TestDatabase::ConnectionString() const

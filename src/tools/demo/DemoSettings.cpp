@@ -89,6 +89,7 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         {"FontSize", QStringLiteral("14"), false}, // readable from the stove
         {"LateMinutes", QStringLiteral("10"), false}, // orange headers after 10 minutes
         {"VeryLateMinutes", QStringLiteral("20"), false}, // blinking red after 20
+        {"OfflineAlarmMinutes", QStringLiteral("2"), false}, // chime when not live for 2 min
         {"WaitingFont", QString::number(0x00FFFF), false}, // yellow
         {"WaitingBackground", QString::number(0x000000), false}, // black
         {"SelectColour", QString::number(0x800000), false}, // navy

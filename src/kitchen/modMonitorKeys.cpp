@@ -1,0 +1,87 @@
+#include "kitchen/modMonitorKeys.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+TKeyAction FormKeyAction(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::KeypadModifier))
+        return TKeyAction::None;
+    switch (key) {
+    case Qt::Key_0:
+        return TKeyAction::PageDown;
+    case Qt::Key_1:
+        return TKeyAction::MarkDone;
+    case Qt::Key_2:
+        return TKeyAction::SelectNext;
+    case Qt::Key_3:
+        return TKeyAction::ToggleView;
+    case Qt::Key_4:
+        return TKeyAction::MoveLeft;
+    case Qt::Key_5:
+        return TKeyAction::ToggleExpand;
+    case Qt::Key_6:
+        return TKeyAction::MoveRight;
+    case Qt::Key_7:
+        return TKeyAction::Assign;
+    case Qt::Key_8:
+        return TKeyAction::SelectPrevious;
+    case Qt::Key_Minus:
+        return TKeyAction::Close;
+    default:
+        return TKeyAction::None;
+    }
+}
+
+TKeyAction GridKeyAction(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    switch (key) {
+    case Qt::Key_0:
+        return keypad ? TKeyAction::ToggleMenu : TKeyAction::None;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return TKeyAction::ToggleExpand;
+    case Qt::Key_Escape:
+        return TKeyAction::Close;
+    case Qt::Key_PageDown:
+        return TKeyAction::PageDown;
+    case Qt::Key_Left:
+        return TKeyAction::MoveLeft;
+    case Qt::Key_Up:
+        return TKeyAction::SelectPrevious;
+    case Qt::Key_8:
+        return keypad ? TKeyAction::None : TKeyAction::SelectPrevious;
+    case Qt::Key_Right:
+        return TKeyAction::MoveRight;
+    case Qt::Key_Down:
+        return TKeyAction::SelectNext;
+    case Qt::Key_2:
+        return keypad ? TKeyAction::None : TKeyAction::SelectNext;
+    case Qt::Key_Insert:
+        return TKeyAction::ToggleMenu;
+    case Qt::Key_Delete:
+    case Qt::Key_Period:
+        return TKeyAction::MarkDone; // keypad decimal point and full stop
+    case Qt::Key_Comma:
+        return keypad ? TKeyAction::MarkDone : TKeyAction::None; // decimal comma keypads
+    case Qt::Key_Asterisk:
+        return keypad ? TKeyAction::ToggleView : TKeyAction::None;
+    case Qt::Key_F5:
+        return TKeyAction::FullRefresh;
+    default:
+        return TKeyAction::None;
+    }
+}
+
+TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSize)
+{
+    TGridGeometry g;
+    columns = qMax(1, columns);
+    g.RowHeight = qMax(1, fontSize + 20);
+    // nearbyint rounds halves to even under the default rounding mode.
+    g.ColWidth = int(std::nearbyint(double(width) / columns)) - 3;
+    g.RowCount = qMax(1, height / g.RowHeight - 1);
+    return g;
+}

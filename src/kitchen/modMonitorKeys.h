@@ -1,0 +1,38 @@
+#pragma once
+
+// The monitor's keys and the order grid's geometry: pure functions, tested without a window.
+
+#include <Qt>
+
+// What a key does. The window previews every key (FormKeyAction) before the order grid's
+// own handler (GridKeyAction) sees it.
+enum class TKeyAction {
+    None,
+    PageDown,
+    MarkDone,
+    SelectNext,
+    ToggleView,
+    MoveLeft,
+    ToggleExpand,
+    MoveRight,
+    Assign,
+    SelectPrevious,
+    Close,
+    ToggleMenu,
+    FullRefresh,
+};
+
+// A bump bar is a keyboard: its keys arrive as keypad keys (Qt::KeypadModifier).
+TKeyAction FormKeyAction(int key, Qt::KeyboardModifiers modifiers);
+TKeyAction GridKeyAction(int key, Qt::KeyboardModifiers modifiers);
+
+// Row height, column width and row count of the order grid for a grid of the given size
+// in pixels: row height = font size + 20; column width = width / columns rounded to the
+// nearest (ties to even) minus 3; rows = height div row height minus 1 (at least 1).
+struct TGridGeometry
+{
+    int RowHeight = 0;
+    int ColWidth = 0;
+    int RowCount = 1;
+};
+TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSize);
