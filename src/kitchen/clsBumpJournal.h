@@ -83,6 +83,8 @@ public:
                  const QString &bootID);
     // State changes after a write attempt. False when the journal could not record it.
     bool MarkWritten(qint64 id);
+    // Several at once, in one commit (one sync of the disk): a writer's run. All or none.
+    bool MarkWritten(const std::vector<qint64> &ids);
     bool MarkRefused(qint64 id, const QString &error);
     bool MarkAttempt(qint64 id, const QString &error); // a failed try: attempts + 1
     // The pending presses, oldest first.
@@ -94,6 +96,11 @@ public:
     int Prune(const QDateTime &before);
 
 private:
+    bool Fail(const QString &text); // sets Error(), returns false
+    // True when failure is empty; otherwise Error() = what + the failure, false.
+    bool Check(const QString &what, const QString &failure);
+    bool SetState(qint64 id, TBumpState state, const QString &error);
+
     QString m_path;
     QString m_error;
     std::unique_ptr<platform::SqlConnection> m_connection;
@@ -120,10 +127,13 @@ struct TBumpWriteReport
 // A write that waited longer than this stamps the cooked time back by the wait.
 inline constexpr qint64 kBumpPromptMs = 3000;
 
-// Writes bumps oldest first through db, one SetStatus each, on db's connection's thread.
-// A prompt write stamps TimeStampCooked with the database's clock; one that waited longer
-// than kBumpPromptMs stamps the database's clock minus the wait, so the cooked time is the
-// time of the press. A statement that changes no row (the invoice is gone) is refused; a
-// statement that fails stops the run there.
+// Writes bumps in the order given (oldest first, as Pending() returns them) through db, one
+// SetStatus statement each (TDbManager::WriteStatus), on db's connection's thread. A prompt
+// write stamps TimeStampCooked with the database's clock; one that waited longer than
+// kBumpPromptMs stamps the database's clock minus the wait, so the cooked time is the time
+// of the press. A statement that changes no row (the invoice is gone) is refused; a
+// statement that fails stops the run there. Nothing is shown and db.OnError is not called
+// (it would repeat at every try during an outage): the report carries the failure. The
+// journal is not touched: its owner marks the rows from the report.
 TBumpWriteReport WriteBumps(TDbManager &db, const std::vector<TBump> &bumps, qint64 nowMono,
                             const QString &bootID, const QDateTime &nowWall);

@@ -6,6 +6,7 @@
 #include "platform/DbError.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -30,6 +31,7 @@ QString DateLiteralOf(const platform::SqlConnection *connection, const QDateTime
 void TDbManager::Report(const QString &what, const std::exception &e, const QString &raisedIn)
 {
     m_lastFailed = true;
+    m_lastError = ExceptionMessage(e);
     const QString text = FailureText(what, ExceptionMessage(e), raisedIn, TRaisedIn::Exception);
     if (OnError)
         OnError(text);
@@ -165,26 +167,49 @@ bool TDbManager::GetOverrungInvoices()
 
 bool TDbManager::SetStatus(int invoiceNum, bool prepared)
 {
+    return RunStatus(invoiceNum, prepared, 0, QStringLiteral("TDbManager.SetStatus")) >= 0;
+}
+
+int TDbManager::WriteStatus(int invoiceNum, bool prepared, qint64 stampBackMs)
+{
+    return RunStatus(invoiceNum, prepared, stampBackMs, QStringLiteral("TDbManager.WriteStatus"));
+}
+
+int TDbManager::RunStatus(int invoiceNum, bool prepared, qint64 stampBackMs,
+                          const QString &raisedIn)
+{
     TWaitCursor wait;
     m_lastFailed = false;
     try {
         RequireConnection(m_connection);
         m_statusQuery.Close();
+        // DATEADD takes an int: a press cannot have waited 24 days and still matter.
+        const int back = int(std::clamp<qint64>(stampBackMs, 0, std::numeric_limits<int>::max()));
         QStringList sql {QStringLiteral("UPDATE invoices"),
                          QStringLiteral("SET prepared = ")
                              + (prepared ? QStringLiteral("1") : QStringLiteral("0"))};
-        if (prepared)
+        if (prepared && back == 0)
             sql << QStringLiteral(", TimeStampCooked = GetDate()");
+        else if (prepared)
+            // The database's clock minus the wait, as GetDate() gives it on each database.
+            sql << (m_connection->Dialect() == platform::SqlDialect::Sqlite
+                        ? QStringLiteral(", TimeStampCooked = strftime('%Y-%m-%d %H:%M:%f', "
+                                         "'now', 'localtime', (-:Waited / 1000.0) || ' seconds')")
+                        : QStringLiteral(
+                            ", TimeStampCooked = DATEADD(millisecond, -:Waited, GetDate())"));
         sql << QStringLiteral("WHERE invoicenum = :InvoiceNum");
         m_statusQuery.SetSQL(sql);
         m_statusQuery.ClearParams();
+        if (prepared && back > 0)
+            m_statusQuery.SetParam(QStringLiteral("Waited"), back);
         m_statusQuery.SetParam(QStringLiteral("InvoiceNum"), invoiceNum);
-        m_statusQuery.ExecSQL();
-        return true;
+        const int rows = m_statusQuery.ExecSQL();
+        // A driver that cannot count rows says -1: the statement ran, so it counts as written
+        // rather than as an order that is gone.
+        return rows < 0 ? 1 : rows;
     } catch (const std::exception &e) {
-        Report(QStringLiteral("Failed to set the selected order status\r\r"), e,
-               QStringLiteral("TDbManager.SetStatus"));
-        return false;
+        Report(QStringLiteral("Failed to set the selected order status\r\r"), e, raisedIn);
+        return -1;
     }
 }
 

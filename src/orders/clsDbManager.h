@@ -56,6 +56,13 @@ public:
     // database's clock, clearing it leaves the stamp alone. True when the statement ran
     // (also when no row has that number); false after the message on failure.
     bool SetStatus(int invoiceNum, bool prepared);
+    // SetStatus for a press that may have waited (the bump journal's writer): setting the
+    // flag stamps the database's clock minus stampBackMs (0 = the database's clock, as
+    // SetStatus), computed by the database, so the cooked time is the time of the press
+    // whatever the workstation's clock says. Clearing it leaves the stamp alone. Returns the
+    // rows changed (0: no order with that number); -1 after the message on failure, the
+    // reason then in LastError(). stampBackMs is capped at about 24 days.
+    int WriteStatus(int invoiceNum, bool prepared, qint64 stampBackMs);
 
     // Of the held orders (number and Prepared flag as the monitor holds it), the ones whose
     // flag in the database is another, with that flag, ascending, into changed. One
@@ -90,13 +97,17 @@ public:
     void SetLastInvoiceNum(int value) { m_lastInvoiceNum = value; }
     // Whether the last operation failed (its message has been given).
     bool LastFailed() const { return m_lastFailed; }
+    // The reason of the last failure (the database's text, without the message around it);
+    // meaningful while LastFailed().
+    const QString &LastError() const { return m_lastError; }
     // Unset: failures are shown with ErrorDlg. Set: the message text goes here instead.
     std::function<void(const QString &)> OnError;
     platform::SqlConnection *Connection() const { return m_connection; }
     // Results stay readable until the next statement on the same query.
     platform::SqlQuery &InvoiceQuery() { return m_invoiceQuery; }
     platform::SqlQuery &LineitemQuery() { return m_lineitemQuery; }
-    const platform::SqlQuery &StatusQuery() const { return m_statusQuery; } // SetStatus's statement
+    // SetStatus's and WriteStatus's statement.
+    const platform::SqlQuery &StatusQuery() const { return m_statusQuery; }
 
     // "Now" of the window and of the till filter: the workstation's local clock unless
     // replaced (tests pin it).
@@ -106,11 +117,14 @@ public:
 private:
     static QDateTime RealNow() { return QDateTime::currentDateTime(); }
     QString WindowBoundLiteral() const;
+    // SetStatus and WriteStatus: rows changed, or -1 after the message.
+    int RunStatus(int invoiceNum, bool prepared, qint64 stampBackMs, const QString &raisedIn);
     void Report(const QString &what, const std::exception &e, const QString &raisedIn);
 
     platform::SqlConnection *m_connection; // not owned
     int m_lastInvoiceNum = 0;
     bool m_lastFailed = false;
+    QString m_lastError;
     platform::SqlQuery m_invoiceQuery;
     platform::SqlQuery m_lineitemQuery;
     platform::SqlQuery m_statusQuery;
