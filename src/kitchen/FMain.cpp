@@ -59,33 +59,6 @@ private:
     QTimer *m_timer;
 };
 
-struct ButtonDef
-{
-    const char *Name;
-    const char *Caption;
-    TKeyAction Action;
-};
-
-const ButtonDef ButtonDefs[] = {
-    {"btnDone", "Done (1)", TKeyAction::MarkDone},
-    {"btnView", "View (3)", TKeyAction::ToggleView},
-    {"btnPageDown", "Pg Down (0)", TKeyAction::PageDown},
-    {"btnLeft", "< (4)", TKeyAction::MoveLeft},
-    {"btnRight", "> (6)", TKeyAction::MoveRight},
-    {"btnExpand", "Expand (5)", TKeyAction::ToggleExpand},
-    {"btnPrevious", "Previous (8)", TKeyAction::SelectPrevious},
-    {"btnNext", "Next (2)", TKeyAction::SelectNext},
-    {"btnAssign", "Assign (7)", TKeyAction::Assign},
-    {"btnExit", "Exit (-)", TKeyAction::Close},
-};
-
-const QString NotAvailableText = QStringLiteral(
-    "The Vela settings cannot be opened from the kitchen monitor in this version. Open them "
-    "from a till or the back office.");
-const QString NoIdentificationText = QStringLiteral(
-    "Employees cannot be identified on this kitchen monitor, so the Vela settings cannot be "
-    "opened here.");
-
 // The database the bumps belong to: the connection string without its password, which may
 // change without the database changing.
 QString DatabaseIdentity(const QString &connectionString)
@@ -115,166 +88,6 @@ TfrmMain::~TfrmMain()
     // The view listens to the grid, which is a member and dies before the child widgets.
     delete m_gridView;
     m_gridView = nullptr;
-}
-
-void TfrmMain::BuildWindow()
-{
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Vela Kitchen Monitor"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-
-    auto *central = new QWidget(this);
-    auto *outer = new QVBoxLayout(central);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    m_banner = new QLabel(central);
-    m_banner->setObjectName(QStringLiteral("panelProblem"));
-    m_banner->setAlignment(Qt::AlignCenter);
-    m_banner->setWordWrap(true);
-    QFont bannerFont = m_banner->font();
-    bannerFont.setBold(true);
-    bannerFont.setPixelSize(20);
-    m_banner->setFont(bannerFont);
-    m_banner->setStyleSheet(
-        QStringLiteral("background-color: #c00000; color: white; padding: 6px;"));
-    m_banner->hide();
-    outer->addWidget(m_banner);
-
-    m_panelTop = new QWidget(central);
-    m_panelTop->setObjectName(QStringLiteral("panelTop"));
-    m_panelTop->setFixedHeight(41);
-    auto *top = new QHBoxLayout(m_panelTop);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    m_panelStatus = new QLabel(QStringLiteral("Waiting Orders"), m_panelTop);
-    m_panelStatus->setObjectName(QStringLiteral("panelStatus"));
-    m_panelStatus->setAlignment(Qt::AlignCenter);
-    m_panelStatus->setAutoFillBackground(true);
-    QFont statusFont = m_panelStatus->font();
-    statusFont.setBold(true);
-    statusFont.setPixelSize(32);
-    m_panelStatus->setFont(statusFont);
-    m_panelStatus->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
-    m_panelSwitchView = new QLabel(m_panelTop);
-    m_panelSwitchView->setObjectName(QStringLiteral("panelSwitchView"));
-    m_panelSwitchView->setFixedWidth(58);
-    m_panelSwitchView->setAlignment(Qt::AlignCenter);
-    m_panelSwitchView->setFont(statusFont);
-    m_panelSwitchView->setStyleSheet(QStringLiteral("background-color: black; color: red;"));
-    top->addWidget(m_panelStatus, 1);
-    top->addWidget(m_panelSwitchView);
-    outer->addWidget(m_panelTop);
-
-    auto *middle = new QHBoxLayout();
-    middle->setContentsMargins(0, 0, 0, 0);
-    middle->setSpacing(0);
-    m_grid = std::make_unique<TStringAlignGrid>(3, 10);
-    m_gridView = new platform::StringGridView(m_grid.get(), central);
-    m_gridView->setObjectName(QStringLiteral("gridOrders"));
-    connect(m_gridView, &platform::StringGridView::CellClicked, this,
-            [this](int col, int row) { Guarded(this, [&] { gridOrdersClick(col, row); }); });
-    middle->addWidget(m_gridView, 1);
-
-    // The all-day counts, hidden until F2.
-    m_panelAllDay = new TfrmAllDay(central);
-    middle->addWidget(m_panelAllDay);
-
-    m_pnlButtons = new TZxControlsPanel(central);
-    m_pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    m_pnlButtons->setFixedWidth(149);
-    m_pnlButtons->SetLayout(loVertical);
-    m_pnlButtons->SetHorizSpacing(5);
-    m_pnlButtons->SetVertSpacing(5);
-    m_pnlButtons->SetHorizAlignment(taCenter);
-    m_pnlButtons->SetVertAlignment(vaMiddle);
-    QFont buttonFont(QStringLiteral("Arial"));
-    buttonFont.setBold(true);
-    buttonFont.setPixelSize(24);
-    for (const ButtonDef &def : ButtonDefs) {
-        auto *button = new QPushButton(QString::fromLatin1(def.Caption), m_pnlButtons);
-        button->setObjectName(QString::fromLatin1(def.Name));
-        button->setFont(buttonFont);
-        const TKeyAction action = def.Action;
-        connect(button, &QPushButton::clicked, this,
-                [this, action] { Guarded(this, [&] { RunAction(action); }); });
-        m_buttons.append(button);
-    }
-    middle->addWidget(m_pnlButtons);
-    outer->addLayout(middle, 1);
-    setCentralWidget(central);
-
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("status"));
-    bar->setFixedHeight(28);
-    bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 2; ++i) {
-        m_statusPanels[i] = new QLabel(bar);
-        // Panel 1 blinks "Orders Waiting", which needs about 110 pixels in the status bar's
-        // font: 50 would cut it to "Orde".
-        m_statusPanels[i]->setFixedWidth(i == 0 ? 500 : 150);
-        bar->addWidget(m_statusPanels[i]);
-    }
-    // The time of the last poll that succeeded, beside the two panels: panel 0 keeps the
-    // selected order and the label printer's notes.
-    m_panelUpdated = new QLabel(bar);
-    m_panelUpdated->setObjectName(QStringLiteral("panelUpdated"));
-    m_panelUpdated->setFixedWidth(150);
-    m_panelUpdated->hide();
-    bar->addWidget(m_panelUpdated);
-    setStatusBar(bar);
-
-    BuildMenu();
-
-    m_tmrFlashMessage = new QTimer(this);
-    m_tmrFlashMessage->setInterval(800);
-    connect(m_tmrFlashMessage, &QTimer::timeout, this, [this] { tmrFlashMessageTimer(); });
-    m_timerSwitchView = new QTimer(this);
-    m_timerSwitchView->setInterval(1000);
-    connect(m_timerSwitchView, &QTimer::timeout, this, [this] { timerSwitchViewTimer(); });
-    m_timerSwitchView->start();
-    // The buttons share the height the band leaves them.
-    m_pnlButtons->installEventFilter(this);
-    qApp->installEventFilter(this);
-}
-
-void TfrmMain::BuildMenu()
-{
-    m_mainMenu = menuBar();
-    QMenu *file = m_mainMenu->addMenu(QStringLiteral("&File"));
-    QAction *exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    QMenu *orders = m_mainMenu->addMenu(QStringLiteral("O&rders"));
-    m_mnuPrintLabelsAgain = orders->addAction(QStringLiteral("&Print labels again"));
-    m_mnuPrintLabelsAgain->setObjectName(QStringLiteral("mnuPrintLabelsAgain"));
-    m_mnuPrintLabelsAgain->setEnabled(false); // prepared view only
-    connect(m_mnuPrintLabelsAgain, &QAction::triggered, this,
-            [this] { Guarded(this, [&] { PrintLabelsAgain(); }); });
-    QMenu *view = m_mainMenu->addMenu(QStringLiteral("&View"));
-    QAction *speed = view->addAction(QStringLiteral("&Speed of Service"));
-    speed->setObjectName(QStringLiteral("mnuSpeedOfService"));
-    connect(speed, &QAction::triggered, this,
-            [this] { Guarded(this, [&] { mnuSpeedOfServiceClick(); }); });
-    // F2 is handled with the other keys (the text only shows it): a shortcut would answer
-    // it a second time.
-    QAction *allDay = view->addAction(QStringLiteral("&All Day\tF2"));
-    allDay->setObjectName(QStringLiteral("mnuAllDay"));
-    connect(allDay, &QAction::triggered, this, [this] { Guarded(this, [&] { ToggleAllDay(); }); });
-    QMenu *options = m_mainMenu->addMenu(QStringLiteral("&Options"));
-    QAction *galley = options->addAction(QStringLiteral("&Galley Settings"));
-    galley->setObjectName(QStringLiteral("mnuSettings"));
-    connect(galley, &QAction::triggered, this,
-            [this] { Guarded(this, [&] { mnuSettingsClick(); }); });
-    QAction *vela = options->addAction(QStringLiteral("&Vela Settings"));
-    vela->setObjectName(QStringLiteral("VelaSettings1"));
-    connect(vela, &QAction::triggered, this,
-            [this] { Guarded(this, [&] { VelaSettings1Click(); }); });
-    QMenu *help = m_mainMenu->addMenu(QStringLiteral("&Help"));
-    QAction *about = help->addAction(QStringLiteral("&About"));
-    connect(about, &QAction::triggered, this, [this] { Guarded(this, [&] { mnuAboutClick(); }); });
-
 }
 
 void TfrmMain::FormCreate()
@@ -345,11 +158,11 @@ TMainSettings TfrmMain::Settings() const
     return CurrentSettings ? CurrentSettings() : TMainSettings();
 }
 
-template<typename F> void TfrmMain::OverTheBoard(F &&operation)
+void TfrmMain::OverTheBoard(const std::function<void()> &operation)
 {
     TFeedHold hold(*m_feed);
     m_feed->Schedule().Pause(TPollPause::Window);
-    Guarded(this, std::forward<F>(operation));
+    Guarded(this, operation);
     m_feed->Schedule().Resume(TPollPause::Window);
     m_feed->Reschedule();
 }
@@ -368,16 +181,6 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     pnlButtonsResize();
-}
-
-void TfrmMain::pnlButtonsResize()
-{
-    if (m_buttons.isEmpty())
-        return;
-    const int height = m_pnlButtons->height() / int(m_buttons.size()) - 5;
-    for (QPushButton *button : m_buttons)
-        button->setFixedSize(m_pnlButtons->width(), qMax(1, height));
-    m_pnlButtons->ArrangeControls();
 }
 
 void TfrmMain::FormShow()
@@ -599,16 +402,6 @@ void TfrmMain::RelayoutForBanner()
     m_orderManager->DisplayFrom(-1);
 }
 
-QString TfrmMain::BannerText() const
-{
-    return m_banner->isHidden() ? QString() : m_banner->text();
-}
-
-bool TfrmMain::BannerShown() const
-{
-    return !m_banner->isHidden();
-}
-
 void TfrmMain::ShowStatus()
 {
     const TDisplayInvoice *selected = m_orderManager->Displayed().Current();
@@ -700,54 +493,6 @@ void TfrmMain::BumpRefused(const TBumpWriteReport::TRefusal &refusal)
                          {platform::mbOK});
 }
 
-QString TfrmMain::UsableLabelPrinter(bool &configured)
-{
-    const QString printer = LabelPrinter ? LabelPrinter() : QString();
-    configured = !printer.isEmpty() && printer != QString(QChar(0));
-    if (!configured)
-        return QString();
-    // As the label printing finds it: the whole name, without regard to letter case.
-    for (const QString &installed : platform::Printer::Instance().Printers()) {
-        if (installed.compare(printer, Qt::CaseInsensitive) == 0)
-            return printer;
-    }
-    m_note = QStringLiteral("Labels are not printed: label printer [") + printer
-        + QStringLiteral("] not found");
-    ShowStatus();
-    return QString();
-}
-
-void TfrmMain::PrintLabels(int invoiceNum, int orderNum)
-{
-    if (!PrintInvoiceLabels)
-        return;
-    try {
-        PrintInvoiceLabels(invoiceNum, orderNum, QString());
-    } catch (const std::exception &e) {
-        // The order is done and stays done; the label failure is reported in its usual words.
-        ExceptionReporter.HandleException(this, e);
-    }
-}
-
-void TfrmMain::PrintLabelsAgain()
-{
-    m_viewCountdown = 10;
-    if (m_orderManager->CurrentView() != osPrepared)
-        return;
-    const TDisplayInvoice *order = m_orderManager->Displayed().Current();
-    if (!order)
-        return;
-    bool configured = false;
-    if (UsableLabelPrinter(configured).isEmpty()) {
-        if (!configured) {
-            m_note = QStringLiteral("Labels are not printed: no label printer is set up");
-            ShowStatus();
-        }
-        return;
-    }
-    PrintLabels(order->InvoiceNum(), order->OrderNum());
-}
-
 void TfrmMain::AssignSelected()
 {
     TFeedHold hold(*m_feed);
@@ -778,100 +523,6 @@ void TfrmMain::FullRefresh()
     // printer links. Without a connection the board stays as it was.
     m_feed->Schedule().FullRefresh();
     m_feed->Reschedule();
-}
-
-void TfrmMain::mnuSettingsClick()
-{
-    OverTheBoard([&] {
-        bool connectionChanged = false;
-        if (ShowGalleySettings && ShowGalleySettings(connectionChanged)) {
-            ApplySettings();
-            ApplyReportGroup();
-            m_orderManager->DisplayFrom(-1);
-            if (connectionChanged)
-                platform::MessageBox(
-                    QStringLiteral("For the new db connection string to take affect, "
-                                   "Kitchen Monitor needs to be restarted"),
-                    platform::mtInformation, {platform::mbOK});
-        }
-    });
-}
-
-void TfrmMain::VelaSettings1Click()
-{
-    OverTheBoard([&] {
-        if (!App) {
-            platform::MessageBox(NoIdentificationText, platform::mtInformation, {platform::mbOK});
-            return;
-        }
-        if (!App->HasAccess(QStringLiteral("GL020")))
-            return; // refused, and said why
-        if (!SettingsWindow) {
-            platform::MessageBox(NotAvailableText, platform::mtInformation, {platform::mbOK});
-            return;
-        }
-        SettingsWindow->Execute();
-        // The label printer and its options are read from the shared settings at each print,
-        // which the window has put back on this till; the till colours are held here.
-        ReloadTillColours();
-    });
-}
-
-void TfrmMain::ReloadTillColours()
-{
-    m_tillColours->Clear();
-    m_tillColours->PopulateTillColours();
-}
-
-void TfrmMain::mnuAboutClick()
-{
-    const QString text
-        = QStringLiteral("Vela Kitchen Monitor\rVersion %1\r\rQt %2 on %3\rComputer: %4")
-              .arg(platform::ProgramVersion(), QString::fromLatin1(qVersion()),
-                   QSysInfo::prettyProductName(), platform::ComputerName());
-    TFeedHold hold(*m_feed);
-    platform::MessageBox(text, platform::mtInformation, {platform::mbOK}, QStringLiteral("About"));
-}
-
-void TfrmMain::mnuSpeedOfServiceClick()
-{
-    OverTheBoard([&] {
-        const TMainSettings settings = Settings();
-        TfrmSpeedOfService window(m_con, this);
-        window.Filter.TillFilterEnabled = settings.Refresh.TillFilterEnabled;
-        window.Filter.TillFilterIDs = settings.Refresh.TillFilterIDs;
-        window.Filter.PrinterFilterEnabled = settings.Refresh.PrinterFilterEnabled;
-        window.Filter.PrinterFilterIDs = settings.Refresh.PrinterFilterIDs;
-        window.Filter.ReportGroupID = m_feed->Refresh().ReportGroupID;
-        window.DayStart = DayStartSetting();
-        window.Clock = [this] {
-            return m_dbManager->Now();
-        };
-        window.Execute();
-    });
-}
-
-void TfrmMain::ToggleAllDay()
-{
-    m_panelAllDay->setVisible(m_panelAllDay->isHidden());
-    m_panelAllDay->Update(*m_orderManager);
-    // The grid gives the panel its width: lay the orders out for the new one.
-    RelayoutForBanner();
-}
-
-bool TfrmMain::AllDayShown() const
-{
-    return !m_panelAllDay->isHidden();
-}
-
-QStringList TfrmMain::AllDayLines() const
-{
-    return m_panelAllDay->Lines();
-}
-
-void TfrmMain::UpdateAllDay()
-{
-    m_panelAllDay->Update(*m_orderManager);
 }
 
 void TfrmMain::gridOrdersClick(int col, int row)
@@ -964,24 +615,4 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool grid = widget == m_gridView;
     return HandleKey(key->key(), key->modifiers(), grid);
-}
-
-QString TfrmMain::StatusText() const
-{
-    return m_panelStatus->text();
-}
-
-QString TfrmMain::SwitchViewText() const
-{
-    return m_panelSwitchView->text();
-}
-
-QString TfrmMain::StatusPanelText(int panel) const
-{
-    return m_statusPanels[panel]->text();
-}
-
-QString TfrmMain::UpdatedText() const
-{
-    return m_panelUpdated->text();
 }

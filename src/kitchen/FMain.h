@@ -185,7 +185,7 @@ private:
     TMainSettings Settings() const;
     // Runs an operation that may open a window over the board: polls pause and nothing that
     // arrives meanwhile is applied until it closes.
-    template<typename F> void OverTheBoard(F &&operation);
+    void OverTheBoard(const std::function<void()> &operation);
     void PollApplied(const TPollResult &result, const TPollReport &report);
     void BumpRefused(const TBumpWriteReport::TRefusal &refusal);
     void ShowStatus();

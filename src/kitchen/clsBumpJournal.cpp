@@ -57,6 +57,8 @@ const QStringList kSchema {
     QStringLiteral(");"),
     // The writer reads only the pending rows, which are few among a day's written ones.
     QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Bumps_Pending ON Bumps(BumpID) WHERE State = 0;"),
+    // Which database the presses belong to (its identity, as the monitor names it).
+    QStringLiteral("CREATE TABLE IF NOT EXISTS JournalInfo (Name TEXT PRIMARY KEY, Value TEXT);"),
     QStringLiteral("PRAGMA user_version = 1;"),
 };
 
@@ -370,6 +372,28 @@ bool TBumpJournal::MarkAttempt(qint64 id, const QString &error)
                      params, nullptr, &affected)))
         return false;
     return affected > 0 || Check(what, QStringLiteral("no such press."));
+}
+
+QString TBumpJournal::Database()
+{
+    platform::SqlParams none;
+    platform::Rowset rows;
+    if (!Check(QStringLiteral("Reading the journal's database"),
+               RunOn(m_connection.get(),
+                     QStringLiteral("SELECT Value FROM JournalInfo WHERE Name = 'Database'"), none,
+                     &rows, nullptr)))
+        return QString();
+    return rows.rowCount > 0 ? rows.Value(0, 0).toString() : QString();
+}
+
+bool TBumpJournal::SetDatabase(const QString &database)
+{
+    platform::SqlParams params {{QStringLiteral("Value"), database}};
+    return Check(QStringLiteral("Recording the journal's database"),
+                 RunOn(m_connection.get(),
+                       QStringLiteral("INSERT OR REPLACE INTO JournalInfo (Name, Value) VALUES "
+                                      "('Database', :Value)"),
+                       params, nullptr, nullptr));
 }
 
 std::vector<TBump> TBumpJournal::Pending()

@@ -92,11 +92,15 @@ std::vector<TBumpWriteReport::TRefusal> TBumpQueue::Apply(const TBumpWriteReport
     const auto leave = [this](qint64 id) {
         std::erase_if(m_pending, [id](const TBump &bump) { return bump.ID == id; });
     };
+    std::vector<qint64> journalled;
     for (qint64 id : report.Written) {
-        if (m_journal && id > 0 && !m_journal->MarkWritten(id))
-            JournalFailed(m_journal->Error());
+        if (id > 0)
+            journalled.push_back(id);
         leave(id);
     }
+    // One commit for the run: one sync of the disk.
+    if (m_journal && !m_journal->MarkWritten(journalled))
+        JournalFailed(m_journal->Error());
     for (const TBumpWriteReport::TRefusal &refusal : report.Refused) {
         if (m_journal && refusal.Bump.ID > 0
             && !m_journal->MarkRefused(refusal.Bump.ID, refusal.Error))

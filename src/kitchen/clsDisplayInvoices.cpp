@@ -101,6 +101,11 @@ TColor TDisplayInvoice::HeaderFieldColour(const QDateTime &now) const
 {
     if (Overrung())
         return clRed;
+    // A selected order that shows only its header would carry no mark of its selection (the
+    // selection colour falls on the header's text alone): its header takes the selection's
+    // field instead.
+    if (SelectedCollapsed())
+        return m_headerColors.Colour;
     const auto *orders = dynamic_cast<const TDisplayInvoices *>(Collection());
     switch (Lateness(now)) {
     case lnLate:
@@ -269,7 +274,9 @@ bool TDisplayInvoice::Draw(int highlight)
             // the text colour (an overrung order's header on red).
             grid.SetCellColor(cell.Col, cell.Row, HeaderFieldColour(now));
             grid.SetCellFont(cell.Col, cell.Row, m_headerColors.Font);
-            grid.SetCellFontColor(cell.Col, cell.Row, m_headerColors.Colour);
+            grid.SetCellFontColor(cell.Col, cell.Row,
+                                  SelectedCollapsed() && !Overrung() ? m_headerColors.Font.Color
+                                                                     : m_headerColors.Colour);
         } else if (m_expanded) {
             const TCellColors &colors = i == 1 ? m_headerColors : m_itemColors;
             grid.SetCellColor(cell.Col, cell.Row, colors.Colour);

@@ -122,6 +122,8 @@ public:
     // drawn there and the text or the header's field colour (lateness) differs; true when
     // the cell changed. No statement.
     bool RefreshAge(const QDateTime &now);
+    // Selected and showing its header alone.
+    bool SelectedCollapsed() const { return m_selected && !m_expanded; }
     // Waiting orders with a readable date: how late at now under the collection's
     // thresholds. Prepared orders, and orders without a date, are on time.
     TLateness Lateness(const QDateTime &now) const;

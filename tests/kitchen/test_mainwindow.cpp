@@ -492,7 +492,8 @@ TEST_F(MainWindowTest, HeaderAgesFollowTheClockWithoutAPoll)
 {
     QDateTime now = QDateTime::currentDateTime();
     Window->SetClock([&now] { return now; });
-    Window->DisablePolling();
+    Window->Feed().Schedule().Pause(TPollPause::Window);
+    Window->Feed().Reschedule();
     Window->timerSwitchViewTimer();
     const TDisplayInvoice *order = Window->OrderManager().Displayed().ItemAt(0);
     ASSERT_NE(order, nullptr);
@@ -519,7 +520,8 @@ TEST_F(MainWindowTest, LateOrdersChangeTheirHeaderAtTheRightSecond)
     constexpr TColor kLate = clFuchsia, kVeryLate = clAqua; // neither the text colour nor red
     QDateTime now = QDateTime::currentDateTime();
     Window->SetClock([&now] { return now; });
-    Window->DisablePolling();
+    Window->Feed().Schedule().Pause(TPollPause::Window);
+    Window->Feed().Reschedule();
     TOrderManager &orders = Window->OrderManager();
     const TDisplayInvoice *selected = orders.Displayed().Current();
     const TDisplayInvoice *other = orders.Displayed().ItemAt(1);
