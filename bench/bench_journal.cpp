@@ -189,6 +189,7 @@ void BM_JournalReplay100(benchmark::State &state)
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel(label);
 }
-BENCHMARK(BM_JournalReplay100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Fixed iterations: each one first records its 100 presses durably, outside the timing.
+BENCHMARK(BM_JournalReplay100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace

@@ -242,8 +242,11 @@ bool TBumpJournal::Open()
             return Fail(QStringLiteral("The bump journal %1 is damaged (%2): %3")
                             .arg(m_path, OneLine(verdict), fixMove));
     } catch (const std::exception &e) {
+        // The connection names the file after its reason; the line names it once.
+        const QString reason = OneLine(QString::fromUtf8(e.what()))
+                                   .remove(QStringLiteral(": \"") + m_path + QLatin1Char('"'));
         return Fail(QStringLiteral("The bump journal %1 is not a usable database (%2): %3")
-                        .arg(m_path, OneLine(QString::fromUtf8(e.what())), fixMove));
+                        .arg(m_path, reason, fixMove));
     }
 
     try {
@@ -436,16 +439,32 @@ TBumpWriteReport WriteBumps(TDbManager &db, const std::vector<TBump> &bumps, qin
                             const QString &bootID, const QDateTime &nowWall)
 {
     TBumpWriteReport report;
+    if (bumps.empty())
+        return report;
     const TQuietManager quiet(db);
+    auto stopAt = [&](qint64 id, const QString &error) {
+        report.Stopped = true;
+        report.StoppedAt = id;
+        report.Error = error;
+    };
+
+    // One transaction, so the presses an outage left cost the database one commit (one sync
+    // of its disk), not one each.
+    platform::SqlConnection *connection = db.Connection();
+    try {
+        if (connection)
+            connection->BeginTransaction();
+    } catch (const std::exception &e) {
+        stopAt(bumps.front().ID, OneLine(QString::fromUtf8(e.what())));
+        return report;
+    }
 
     for (const TBump &bump : bumps) {
         const qint64 waited = BumpWaitedMs(bump, nowMono, bootID, nowWall);
         const qint64 stampBack = bump.Prepared && waited > kBumpPromptMs ? waited : 0;
         const int rows = db.WriteStatus(bump.InvoiceNum, bump.Prepared, stampBack);
         if (rows < 0) {
-            report.Stopped = true;
-            report.StoppedAt = bump.ID;
-            report.Error = db.LastError();
+            stopAt(bump.ID, OneLine(db.LastError()));
             break;
         }
         if (rows == 0) {
@@ -455,6 +474,20 @@ TBumpWriteReport WriteBumps(TDbManager &db, const std::vector<TBump> &bumps, qin
             continue;
         }
         report.Written.push_back(bump.ID);
+    }
+
+    if (connection) {
+        try {
+            // Also after a failure: the presses before it are kept.
+            connection->Commit();
+        } catch (const std::exception &e) {
+            // Nothing of the run reached the database: every press stays pending.
+            TBumpWriteReport none;
+            none.Stopped = true;
+            none.StoppedAt = bumps.front().ID;
+            none.Error = OneLine(QString::fromUtf8(e.what()));
+            return none;
+        }
     }
     return report;
 }

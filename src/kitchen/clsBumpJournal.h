@@ -132,8 +132,10 @@ inline constexpr qint64 kBumpPromptMs = 3000;
 // write stamps TimeStampCooked with the database's clock; one that waited longer than
 // kBumpPromptMs stamps the database's clock minus the wait, so the cooked time is the time
 // of the press. A statement that changes no row (the invoice is gone) is refused; a
-// statement that fails stops the run there. Nothing is shown and db.OnError is not called
-// (it would repeat at every try during an outage): the report carries the failure. The
-// journal is not touched: its owner marks the rows from the report.
+// statement that fails stops the run there. The run is one transaction (one commit however
+// many presses waited): a failure commits the presses before it; a failed commit leaves the
+// whole run pending (Written empty, StoppedAt the first). Nothing is shown and db.OnError is
+// not called (it would repeat at every try during an outage): the report carries the
+// failure. The journal is not touched: its owner marks the rows from the report.
 TBumpWriteReport WriteBumps(TDbManager &db, const std::vector<TBump> &bumps, qint64 nowMono,
                             const QString &bootID, const QDateTime &nowWall);

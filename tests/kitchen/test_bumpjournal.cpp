@@ -209,7 +209,7 @@ const OpenFailureCase kOpenFailures[] = {
              TBumpJournal journal(path);
              if (!journal.Open())
                  return journal.Error();
-             for (int i = 0; i < 300; ++i)
+             for (int i = 0; i < 150; ++i)
                  journal.Append(i, true, kMorning, i, QStringLiteral("boot"));
          }
          QFile file(path);
@@ -283,9 +283,11 @@ TEST_P(BumpJournalOpenFailure, OpenSaysWhyInOneLineAndLeavesTheFileAsItWas)
     EXPECT_FALSE(journal.Open());
     EXPECT_FALSE(journal.IsOpen());
     const QString error = journal.Error();
+    RecordProperty("error", error.toStdString());
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorHas))) << error.toStdString();
     EXPECT_TRUE(error.contains(Path()) || error.contains(QFileInfo(Path()).absolutePath()))
         << error.toStdString();
+    EXPECT_LE(error.count(Path()), 1) << error.toStdString();
     EXPECT_FALSE(error.contains(QLatin1Char('\n')) || error.contains(QLatin1Char('\r')));
     EXPECT_FALSE(error.contains(QStringLiteral("Please")));
     // A damaged journal may still hold presses someone wants: it is never overwritten.
@@ -489,6 +491,7 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         const char *name;
         std::vector<Press> presses;
         bool connectionClosed;
+        int failingInvoice; // its statement fails (0: none)
         std::vector<qint64> written;
         std::vector<qint64> refused;
         qint64 stoppedAt; // 0: ran to the end
@@ -497,6 +500,7 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         {"prompt_done_stamps_the_database_clock",
          {{101, true, 0}, {102, true, kBumpPromptMs - 100}},
          false,
+         0,
          {1, 2},
          {},
          0,
@@ -504,6 +508,7 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         {"done_that_waited_60s_stamps_the_press",
          {{101, true, 60000}},
          false,
+         0,
          {1},
          {},
          0,
@@ -511,6 +516,7 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         {"undo_after_done_keeps_the_cooked_time_of_the_done",
          {{101, true, 60000}, {101, false, 30000}},
          false,
+         0,
          {1, 2},
          {},
          0,
@@ -518,13 +524,23 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         {"missing_invoice_refused_the_rest_written",
          {{999, true, 0}, {102, true, 60000}, {103, true, 0}, {998, false, 0}, {104, true, 0}},
          false,
+         0,
          {2, 3, 5},
          {1, 4},
          0,
          {{102, 1, 60000}, {103, 1, 0}, {104, 1, 0}}},
+        {"failing_statement_stops_the_run_and_keeps_the_presses_before",
+         {{101, true, 0}, {102, true, 60000}, {103, true, 0}, {104, true, 0}},
+         false,
+         103,
+         {1, 2},
+         {},
+         3,
+         {{101, 1, 0}, {102, 1, 60000}, {103, 0, std::nullopt}, {104, 0, std::nullopt}}},
         {"closed_connection_stops_at_the_first_press",
          {{101, true, 60000}, {102, true, 0}},
          true,
+         0,
          {},
          {},
          1,
@@ -537,6 +553,11 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         Dialogs.Clear();
         NowMono = TBumpClock::MonoMs();
         NowWall = QDateTime::currentDateTime();
+        if (c.failingInvoice)
+            Db.Exec(QStringLiteral("CREATE TRIGGER FailOne BEFORE UPDATE ON Invoices "
+                                   "WHEN NEW.InvoiceNum = %1 "
+                                   "BEGIN SELECT RAISE(ABORT, 'locked by another writer'); END")
+                        .arg(c.failingInvoice));
         if (c.connectionClosed)
             Db.Connection().Close();
 
@@ -545,6 +566,8 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
 
         if (c.connectionClosed)
             Db.Connection().Open(Db.ConnectionString());
+        if (c.failingInvoice)
+            Db.Exec(QStringLiteral("DROP TRIGGER FailOne"));
         EXPECT_EQ(report.Written, c.written);
         std::vector<qint64> refused;
         for (const TBumpWriteReport::TRefusal &r : report.Refused) {
