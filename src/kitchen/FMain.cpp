@@ -162,6 +162,7 @@ void TfrmMain::OverTheBoard(const std::function<void()> &operation)
 {
     TFeedHold hold(*m_feed);
     m_feed->Schedule().Pause(TPollPause::Window);
+    m_feed->Reschedule();
     Guarded(this, operation);
     m_feed->Schedule().Resume(TPollPause::Window);
     m_feed->Reschedule();
@@ -412,8 +413,9 @@ void TfrmMain::ShowStatus()
         m_selectedText = selectedText;
         m_note.clear(); // a note is about the order it was given for
     }
-    const QString waiting
-        = m_feed->Bumps().StatusText(QDateTime::currentDateTime(), m_boardStatus.ProblemSince());
+    const QString waiting = m_feed->HasBumps()
+        ? m_feed->Bumps().StatusText(QDateTime::currentDateTime(), m_boardStatus.ProblemSince())
+        : QString();
     const QString text = !waiting.isEmpty() ? waiting : !m_note.isEmpty() ? m_note : m_selectedText;
     if (m_statusPanels[0]->text() != text)
         m_statusPanels[0]->setText(text);
@@ -462,6 +464,10 @@ void TfrmMain::MarkSelectedDone()
         m_orderManager->DisplayFrom(-1);
     }
     m_panelAllDay->Update(*m_orderManager);
+    // Why no labels were printed stays in sight past the selection's move.
+    const QString note = m_note;
+    ShowStatus();
+    m_note = note;
     ShowStatus();
     // Labels after the order is done: a label printer never decides whether it is.
     if (print)
@@ -476,7 +482,7 @@ void TfrmMain::BumpRefused(const TBumpWriteReport::TRefusal &refusal)
     // Refused while the order is still in the database: it goes back to where the database
     // holds it, unless the cook has pressed it again since.
     if (!gone && order && order->Prepared() == bump.Prepared
-        && !m_feed->Bumps().PendingStatus(bump.InvoiceNum)) {
+        && !(m_feed->HasBumps() && m_feed->Bumps().PendingStatus(bump.InvoiceNum))) {
         order->SetPrepared(!bump.Prepared);
         m_orderManager->DisplayFrom(-1);
         m_panelAllDay->Update(*m_orderManager);

@@ -58,7 +58,9 @@ public:
 
     TOrderRefresh &Refresh() { return m_refresh; }
     TPollSchedule &Schedule() { return m_schedule; }
+    // The bumps; Start or the first Press makes them.
     TBumpQueue &Bumps() { return *m_bumps; }
+    bool HasBumps() const { return m_bumps != nullptr; }
     // The poll timer: runs while a poll is scheduled.
     QTimer *Timer() const { return m_timer; }
 

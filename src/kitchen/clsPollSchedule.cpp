@@ -42,7 +42,8 @@ void TPollSchedule::Start()
 void TPollSchedule::PollNow()
 {
     m_started = true;
-    m_forced = true;
+    if (!m_pending) // the poll under way answers it
+        m_forced = true;
 }
 
 void TPollSchedule::FullRefresh()

@@ -763,7 +763,8 @@ TEST_P(InstantOrders, OrderFromAnotherConnectionArrivesBeforeThePollOnlyWithTheO
     EXPECT_EQ(HeldNumbers(), (std::vector<int> {101, 102, 103, 104, 105, 106, 107}));
     // The regular poll is still due, a minute apart.
     EXPECT_TRUE(Window->timerDisplayOrders()->isActive());
-    EXPECT_EQ(Window->timerDisplayOrders()->interval(), 60000);
+    EXPECT_EQ(Window->Feed().Schedule().IntervalMs(), 60000);
+    EXPECT_GT(Window->timerDisplayOrders()->remainingTime(), 55000);
     EXPECT_TRUE(Dialogs.Requests().isEmpty()) << MessageTexts().join("\n").toStdString();
 }
 

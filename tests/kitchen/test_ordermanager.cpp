@@ -45,10 +45,13 @@ protected:
     }
 
     // Whether the order's header shows the selection colours (waiting view).
+    // The header carries the selection colour: as its text, or as its field when the order
+    // shows its header alone.
     bool ShowsSelected(const TDisplayInvoice &order) const
     {
         const TGridCoord at = order.Position();
-        return grid.CellFont(at.Col, at.Row).Color == kSelect;
+        return grid.CellFont(at.Col, at.Row).Color == kSelect
+            || (!order.Expanded() && grid.CellColor(at.Col, at.Row) == kSelect);
     }
 
     Picture_t Shown() const { return Picture(grid, manager); }
@@ -156,6 +159,14 @@ TEST_F(OrderManagerTest, SelectionWrapsAround)
     EXPECT_EQ(selections, (Numbers {2, 3, 1, 3}));
     EXPECT_TRUE(ShowsSelected(*manager.Items(2)));
     EXPECT_FALSE(ShowsSelected(*manager.Items(0)));
+    // Collapsed, it shows its header alone: the header's field takes the selection colour and
+    // its text the order's, so the mark is as plain as on an expanded order.
+    const TGridCoord at = manager.Items(2)->Position();
+    ASSERT_FALSE(manager.Items(2)->Expanded());
+    EXPECT_EQ(grid.CellColor(at.Col, at.Row), kSelect);
+    EXPECT_EQ(grid.CellFont(at.Col, at.Row).Color, kText);
+    manager.SelectNext();
+    EXPECT_EQ(grid.CellColor(at.Col, at.Row), kText) << "unselected: the usual header again";
     EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
 
