@@ -499,9 +499,14 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileThePollWaitsForTheDatabase)
     Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
     Key(Qt::Key_2, Qt::KeypadModifier); // Next (2)
     Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    Key(Qt::Key_3, Qt::KeypadModifier); // View (3)
+    EXPECT_EQ(Window->StatusText(), "Prepared Orders");
+    EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102, 101}));
+    Key(Qt::Key_3, Qt::KeypadModifier); // View (3)
     // Handled while the poll still waits: order of events, not a stopwatch.
     EXPECT_TRUE(Window->PollPending());
     EXPECT_EQ(Window->PollsApplied(), appliedBefore);
+    EXPECT_EQ(Window->StatusText(), "Waiting Orders");
     EXPECT_TRUE(DisplayedNumbers().empty());
     EXPECT_TRUE(Window->timerSwitchView()->isActive());
     // A second poll is not started while one waits.
@@ -649,6 +654,10 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileTheReconnectWaitsForASilentServer)
     Window->timerDisplayOrdersTimer();
     ASSERT_TRUE(Window->PollPending());
     Key(Qt::Key_1, Qt::KeypadModifier); // Done (1)
+    Key(Qt::Key_2, Qt::KeypadModifier); // Next (2)
+    Key(Qt::Key_3, Qt::KeypadModifier); // View (3)
+    EXPECT_EQ(Window->StatusText(), "Prepared Orders");
+    Key(Qt::Key_3, Qt::KeypadModifier); // View (3)
     EXPECT_TRUE(Window->PollPending()); // handled while the login waits
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102}));
 
