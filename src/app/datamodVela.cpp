@@ -4,6 +4,7 @@
 #include "framework/modMsgDlgs.h"
 
 #include "platform/ConnectionString.h"
+#include "platform/DialogSeam.h"
 
 TdmVela *dmVela = nullptr;
 
@@ -28,7 +29,9 @@ void TdmVela::DataModuleCreate()
     ConnectionDefaults.UserID = QStringLiteral("vela");
     ConnectionDefaults.Password = QStringLiteral("pos");
     ConnectionDefaults.InitialCatalog = QStringLiteral("Vela");
-    ConnectionDefaults.DataSource = QStringLiteral("192.168.1.10");
+    // This machine: a first run never offers, let alone sends credentials to, a server
+    // somewhere on the network.
+    ConnectionDefaults.DataSource = QStringLiteral("localhost");
 }
 
 void TdmVela::DataModuleDestroy()
@@ -36,20 +39,38 @@ void TdmVela::DataModuleDestroy()
     ConnectionKeeper.reset();
 }
 
-void TdmVela::SetConnected(bool /*value: always called with true; does the same either way*/)
+bool TdmVela::TryConnect()
 {
+    FailureReason.clear();
+    m_failureText.clear();
+    ConnectionCancelled = false;
     try {
         con.Close();
         ConnectionKeeper->ComposeConnectionString(ConnectionDefaults);
         ConnectionKeeper->SetApplicationKey(AppKey);
         ConnectionKeeper->ConnectionName = ConnectionName;
         ConnectionKeeper->Connect(con);
+        return true;
+    } catch (const EConnectionCancelled &e) {
+        con.Close();
+        ConnectionCancelled = true;
+        FailureReason = ExceptionMessage(e);
     } catch (const std::exception &e) {
         con.Close();
-        ReportError(QStringLiteral("Connect to the vela MSDE\r"),
-                    platform::HidePasswords(ExceptionMessage(e))
-                        + QStringLiteral("\rConnection String: ")
-                        + platform::HidePasswords(con.ConnectionString()),
-                    QStringLiteral("TdmMain.SetConnected"), TRaisedIn::Colon);
+        const QString reason = platform::HidePasswords(ExceptionMessage(e));
+        FailureReason
+            = platform::CarriageReturnsToLineFeeds(reason).section(QLatin1Char('\n'), 0, 0);
+        m_failureText = ::FailureText(QStringLiteral("Connect to the vela MSDE\r"),
+                                      reason + QStringLiteral("\rConnection String: ")
+                                          + platform::HidePasswords(con.ConnectionString()),
+                                      QStringLiteral("TdmMain.SetConnected"), TRaisedIn::Colon);
     }
+    return false;
+}
+
+void TdmVela::SetConnected(bool /*value: always called with true; does the same either way*/)
+{
+    if (TryConnect() || ConnectionCancelled)
+        return;
+    MsgDlg(m_failureText, mtError, {mbOK}, QString(), ConnectFailureSeconds);
 }

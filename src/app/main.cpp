@@ -21,6 +21,7 @@
 #include "framework/clsEZXException.h"
 #include "framework/clsVelaApplication.h"
 
+#include "platform/ConnectionString.h"
 #include "platform/DialogSeam.h"
 #include "platform/StringGridView.h"
 
@@ -171,10 +172,11 @@ int main(int argc, char **argv)
         if (started.State != TStartupState::Configured) {
             // The user was told already (or chose to leave); this line is for the journal
             // of a kiosk service, which restarts the monitor after every exit.
-            fprintf(stderr, "vela-kitchen: %s\n",
-                    started.State == TStartupState::Starting
-                        ? "ending at start: no connection to the database"
-                        : "ending at start: no till chosen for this computer");
+            const QString why = started.State == TStartupState::Starting
+                ? QStringLiteral("ending at start: no connection to the database (%1)")
+                      .arg(platform::HidePasswords(started.Reason))
+                : QStringLiteral("ending at start: no till chosen for this computer");
+            fprintf(stderr, "vela-kitchen: %s\n", qPrintable(why));
             exitCode = started.ExitCode;
         } else {
             printf("%s\n", qPrintable(started.Summary));

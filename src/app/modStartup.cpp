@@ -14,15 +14,30 @@
 #include "platform/DbError.h"
 #include "platform/SystemInfo.h"
 
+namespace {
+
+// Steps 2-3: the data module and its connection. The one place the start-up decides that
+// it could not connect: the failure was shown by SetConnected (or the user cancelled), and
+// result.Reason keeps why for the caller's line in the journal.
+bool ConnectAtStart(TStartupResult &result)
+{
+    dmVela = new TdmVela();
+    dmVela->SetConnected(true);
+    if (dmVela->Connected())
+        return true;
+    result.Reason = dmVela->FailureReason;
+    return false;
+}
+
+} // namespace
+
 TStartupResult RunStartup()
 {
     TStartupResult result;
 
     // Steps 2-4: the data module, its connection, the SQL runner.
-    dmVela = new TdmVela();
-    dmVela->SetConnected(true);
-    if (!dmVela->Connected())
-        return result; // already reported by SetConnected; end silently
+    if (!ConnectAtStart(result))
+        return result;
     GenericDB = new TGenericDB(&dmVela->con);
     result.State = TStartupState::Connected;
 

@@ -11,17 +11,21 @@ struct TStartupResult
     int ExitCode = 0; // the program's exit code when it ends here
     int TillID = 0; // this machine's till number, once identified
     QString Summary; // one line: what the start-up did
+    // Why it could not connect (State Starting): the failure's first line, passwords
+    // hidden, or that the connection window was cancelled.
+    QString Reason;
 };
 
 // Runs the start-up after the application object exists: the data module and its
 // connection, GenericDB, this machine's till number, the shared settings (VelaSettings:
 // global, this till's and the printer list; the default VAT rate of new orders) and the
 // monitor's per-till defaults.
-// A failed connection ends it after the user was told; a machine left without a till
-// number (the user cancelled the till list) ends it quietly with exit code 0. In both
-// cases State stays below Configured. Database errors after that pass out as exceptions
-// (the caller reports them and ends with exit code 1), as does the EZXException of a till
-// number without a Tills row. Leaves dmVela, GenericDB and VelaSettings alive for the run;
-// call ShutdownStartup() at the end, also after an exception.
+// A failed connection ends it after the user was told (the box closes itself after a
+// minute, for a kiosk nobody attends), a cancelled connection window without a word; Reason
+// then says which. A machine left without a till number (the user cancelled the till list)
+// ends it quietly with exit code 0. In both cases State stays below Configured. Database errors
+// after that pass out as exceptions (the caller reports them and ends with exit code 1), as does
+// the EZXException of a till number without a Tills row. Leaves dmVela, GenericDB and VelaSettings
+// alive for the run; call ShutdownStartup() at the end, also after an exception.
 TStartupResult RunStartup();
 void ShutdownStartup();

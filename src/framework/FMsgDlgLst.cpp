@@ -288,6 +288,11 @@ int TfrmMsgDlgLst::ShowMessages(TMsgDlgType kind)
         SaveLog();
     }
 
+    // The report opens at its first line, where the failure and its reason stand; the
+    // lines appended above leave the edit's cursor, and with it the view, at the end.
+    re->moveCursor(QTextCursor::Start);
+    re->ensureCursorVisible();
+
     platform::DialogRequest request;
     request.Kind = QStringLiteral("ReportWindow");
     request.Text = ReportText();

@@ -4,8 +4,16 @@
 #include "modMsgDlgs.h"
 
 #include "platform/ConnectionEditor.h"
+#include "platform/DialogSeam.h"
 #include "platform/Registry.h"
 #include "platform/SqlConnection.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+
+#include <memory>
 
 using platform::RegistryRoot;
 
@@ -75,33 +83,95 @@ void TZXAdoConnection::WriteConnectionString(const QString &text)
     Reg().WriteString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName, text);
 }
 
-void TZXAdoConnection::PromptConnectionString()
+namespace {
+
+// Closes a window as if OK was pressed once nobody has pressed a key or a mouse button in
+// it for the given time, so that a kiosk nobody attends goes on.
+class TIdleAccept : public QObject
 {
-    WriteConnectionString(platform::EditConnectionStringDialog(DefaultConnectionString));
+public:
+    TIdleAccept(QDialog &dialog, int timeoutMs)
+        : m_dialog(dialog)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(timeoutMs);
+        QObject::connect(&m_timer, &QTimer::timeout, &dialog, &QDialog::accept);
+        m_timer.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TIdleAccept() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
+            && watched->isWidgetType()
+            && (watched == &m_dialog || m_dialog.isAncestorOf(static_cast<QWidget *>(watched))))
+            m_timer.start(); // someone is there
+        return false;
+    }
+
+private:
+    QDialog &m_dialog;
+    QTimer m_timer;
+};
+
+} // namespace
+
+EConnectionCancelled::EConnectionCancelled()
+    : EZXException(QStringLiteral("the connection window was cancelled"),
+                   QStringLiteral("TZXAdoConnection.Connect"))
+{ }
+
+bool TZXAdoConnection::PromptConnectionString(int timeoutMs)
+{
+    const QString initial = DefaultConnectionString;
+    platform::DialogRequest request;
+    request.Kind = QStringLiteral("ConnectionEditor");
+    request.Text = initial;
+    request.Buttons = platform::MsgDlgButtons {platform::mbOK, platform::mbCancel};
+    if (timeoutMs > 0)
+        request.Data.insert(QStringLiteral("TimeoutMs"), timeoutMs);
+    const platform::DialogAnswer answer = platform::RunModal(request, [&] {
+        platform::ConnectionEditorDialog dialog(initial);
+        std::unique_ptr<TIdleAccept> idle;
+        if (timeoutMs > 0)
+            idle = std::make_unique<TIdleAccept>(dialog, timeoutMs);
+        return dialog.exec() == QDialog::Accepted
+            ? platform::DialogAnswer(platform::mrOk, dialog.Result())
+            : platform::DialogAnswer(platform::mrCancel);
+    });
+    if (answer.Result != platform::mrOk)
+        return false;
+    WriteConnectionString(answer.Value.isValid() ? answer.Value.toString() : initial);
+    return true;
 }
 
 QString TZXAdoConnection::GetConnectionString()
 {
+    Cancelled = false;
     RebuildValueNames();
     if (!Reg().OpenKey(RegistryRoot::LocalMachine, RegistryKey, true))
         return QString();
     if (!Reg().ValueExists(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)) {
+        // A first run needs someone to say where the database is: no time limit here.
         MsgDlg(QStringLiteral("Use the following window to specify a connection string for [")
                    + ApplicationKey + QStringLiteral(":") + ConnectionName + QStringLiteral("]"),
                mtInformation, {mbOK});
-        PromptConnectionString();
+        Cancelled = !PromptConnectionString();
     } else if (GetFailed()) {
         MsgDlg(QStringLiteral("The last attempt to connect to [") + ApplicationKey
                    + QStringLiteral(":") + ConnectionName + QStringLiteral("] failed")
                    + QStringLiteral("\r\r")
                    + QStringLiteral(
                        "Use the next window to verify the connection settings are correct"),
-               mtInformation, {mbOK});
+               mtInformation, {mbOK}, QString(), PromptSeconds);
         DefaultConnectionString
             = Reg()
                   .ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)
                   .value_or(QString());
-        PromptConnectionString();
+        Cancelled = !PromptConnectionString(PromptTimeoutMs);
     }
     return Reg()
         .ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)
@@ -113,10 +183,15 @@ bool TZXAdoConnection::Connect(platform::SqlConnection &connection)
     try {
         connection.Close();
         connection.Close();
-        connection.SetConnectionString(GetConnectionString());
+        const QString text = GetConnectionString();
+        if (Cancelled)
+            throw EConnectionCancelled();
+        connection.SetConnectionString(text);
         connection.Open();
         SetFailed(false);
         return true;
+    } catch (const EConnectionCancelled &) {
+        throw; // the user's choice: no attempt, nothing recorded
     } catch (...) {
         connection.Close(); // also when only recording the success failed
         SetFailed(true); // its own failure, if any, travels instead

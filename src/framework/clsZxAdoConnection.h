@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clsEZXException.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,10 +23,24 @@ struct TConnectionDefaults
     QString DatabaseFile;
 };
 
+// Thrown by TZXAdoConnection::Connect when the user cancelled the connection window:
+// nothing was stored and no attempt was made.
+class EConnectionCancelled : public EZXException
+{
+public:
+    EConnectionCancelled();
+};
+
 // Keeps a connection string per machine in the registry store (HKEY_LOCAL_MACHINE,
 // key "\Software\Zentrix\<ApplicationKey>", values "<ConnectionName>-ConnectionString"
 // and "<ConnectionName>-Failed"), asks the user for one when none is stored or the last
 // attempt failed, and opens connections with it. Main thread only; the prompts are modal.
+//
+// Cancel in the connection window stores nothing (Cancelled is then set). After a failed
+// attempt, the note and the window close themselves after PromptSeconds with nobody at
+// the screen (the window counts from the last key or click in it), and the stored string
+// is tried again: a kiosk restarted by its service keeps retrying until the database
+// answers.
 class TZXAdoConnection
 {
 public:
@@ -40,14 +56,28 @@ public:
     TConnectionDefaults Defaults;
     QString MakerKey;
 
+    // How long the note and the window after a failed attempt wait for an answer.
+    static constexpr int PromptSeconds = 60;
+    // Milliseconds the connection window after a failed attempt stays open; tests shorten it.
+    int PromptTimeoutMs = PromptSeconds * 1000;
+    // Set by GetConnectionString when the user cancelled the connection window.
+    bool Cancelled = false;
+
     void SetApplicationKey(const QString &name);
     void ComposeConnectionString(const TConnectionDefaults &defaults);
     // Opens `connection` with the stored string; records the outcome in the Failed value.
-    // Throws the connection's error (after SetFailed(true)).
+    // Throws the connection's error (after SetFailed(true)), or EConnectionCancelled
+    // (nothing recorded) when the user cancelled the connection window.
     virtual bool Connect(platform::SqlConnection &connection);
+    // The stored string, after asking the user where needed; after a Cancel (Cancelled) the
+    // string stored before, if any.
     QString GetConnectionString();
     void WriteConnectionString(const QString &text);
-    void PromptConnectionString();
+    // Shows the connection window on DefaultConnectionString and stores its answer; false,
+    // storing nothing, when the user cancelled. With timeoutMs > 0, once nobody has pressed
+    // a key or a mouse button in it for that time, the window closes as if OK had been
+    // pressed on what it shows.
+    bool PromptConnectionString(int timeoutMs = 0);
     // Throw EZXException "Failed to open the registry key " + RegistryKey when the key
     // cannot be opened.
     void SetFailed(bool failed);

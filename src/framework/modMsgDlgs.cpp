@@ -340,7 +340,7 @@ int InfoDlg(const QString &msg)
 }
 
 QString FailureText(const QString &lead, const QString &reason, const QString &raisedIn,
-                    TRaisedIn form)
+                    TRaisedIn form, const QString &label)
 {
     QString place;
     switch (form) {
@@ -354,13 +354,13 @@ QString FailureText(const QString &lead, const QString &reason, const QString &r
         place = QStringLiteral("\rRaised in ");
         break;
     }
-    return lead + QStringLiteral("Reason: ") + reason + place + raisedIn;
+    return lead + label + reason + place + raisedIn;
 }
 
 void ReportError(const QString &lead, const QString &reason, const QString &raisedIn,
-                 TRaisedIn form)
+                 TRaisedIn form, const QString &label)
 {
-    const QString text = FailureText(lead, reason, raisedIn, form);
+    const QString text = FailureText(lead, reason, raisedIn, form, label);
     if (form == TRaisedIn::Note)
         InfoDlg(text);
     else

@@ -97,12 +97,13 @@ enum class TRaisedIn {
     Note, // "\rRaised in <place>", shown as information
 };
 
-// lead + "Reason: " + reason + the place in the given wording. lead carries its own
+// lead + label + reason + the place in the given wording. lead carries its own
 // separator ("Could not refresh the employee table\r", "Could not save the IP addresses. "),
-// since the messages differ there and must stay word for word.
+// since the messages differ there and must stay word for word; so does the label before
+// the reason ("Reason: ", a few messages "Error: ").
 QString FailureText(const QString &lead, const QString &reason, const QString &raisedIn,
-                    TRaisedIn form);
+                    TRaisedIn form, const QString &label = QStringLiteral("Reason: "));
 
 // Shows FailureText with OK: information for TRaisedIn::Note, an error otherwise.
 void ReportError(const QString &lead, const QString &reason, const QString &raisedIn,
-                 TRaisedIn form);
+                 TRaisedIn form, const QString &label = QStringLiteral("Reason: "));

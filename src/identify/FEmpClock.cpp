@@ -316,6 +316,11 @@ void TfrmEmpClock::ChangeClockIn()
             return;
         ClockDialog->Prompt = QStringLiteral("Change Employee Clock In Time");
         ClockDialog->AllowDate = false;
+        // The row's own clock-in, to be corrected; not the moment of the dialog's last use,
+        // which may be another employee's (a confirmed clock-in also locks the time).
+        ClockDialog->ClockDateTime
+            = platform::ParseDbDateTime(qryAttend->Value(row, QStringLiteral("InDateTime")));
+        ClockDialog->AllowTime = true;
         if (ClockDialog->ShowModal() != platform::mrOk)
             return;
         const QDateTime in = ClockDialog->ClockDateTime;
@@ -531,7 +536,8 @@ int TfrmEmpClock::ClockInEmployee(const QString &empNum, bool askPassword)
 
     const QDateTime now = Now();
     if (ConfirmTime) {
-        ClockDialog->ClockDateTime = now;
+        // The day picked in the window, at the present time of day.
+        ClockDialog->ClockDateTime = QDateTime(dtpDate->date(), now.time());
         ClockDialog->AllowDate = false;
         ClockDialog->AllowTime = false;
         if (ClockDialog->ShowModal() != platform::mrOk)

@@ -162,7 +162,12 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
     } else {
         if (!InvPasswordSetting())
             invoice = false;
-        if (!UseFingerprintSetting()) {
+        // A fingerprint window without a reader (the normal case on Linux) could never
+        // identify anyone, not even to untick the option in the settings: the password
+        // stands in for it, as it does for PromptForEmployee.
+        const bool byFingerprint = UseFingerprintSetting()
+            && (!FingerPrintIdentifier || FingerPrintIdentifier->ScannerAvailable());
+        if (!byFingerprint) {
             if (GetPassword(ProperCase(activity), &emp, invoice).isEmpty())
                 return false;
         } else {
@@ -204,7 +209,16 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
 
     if (emp.ClockedOut && actCode.compare(QLatin1String("AT020"), Qt::CaseInsensitive) != 0
         && clockInCheck) {
-        if (ClockIn(empNum) != 1)
+        const int clockedIn = ClockIn(empNum);
+        if (clockedIn == 4) {
+            // The attendance read and the clock state disagree (a clock-in time changed
+            // to before an earlier shift's, or a clock-in at another till just now).
+            InfoDlg(QStringLiteral("Employee ") + empNum
+                    + QStringLiteral(" is already clocked in, but not on the latest clock-in "
+                                     "of the day.\rCheck the clock times, then try again."));
+            return false;
+        }
+        if (clockedIn != 1)
             return false;
     }
     if (emp.InvoiceLink == 0) {
@@ -264,8 +278,10 @@ QString TApp::GetPassword(const QString &prompt, TAttend *emp, bool invoice)
             }
             return {};
         }
-        const QDateTime changed
-            = invoice ? e.DateInvoicePasswordChanged() : e.DatePasswordChanged();
+        QDateTime changed = invoice ? e.DateInvoicePasswordChanged() : e.DatePasswordChanged();
+        // A password never changed (no date) is as old as the suite's empty date.
+        if (!changed.isValid())
+            changed = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
         const qint64 age = changed.secsTo(Now()) / 86400; // whole days, truncated
         const int limit = ForcePwdChangeSetting();
         if (limit > 0 && age >= limit) {

@@ -3,6 +3,8 @@
 // Who is at the till: identification by password (or fingerprint), the rights check of an
 // activity code, the clock-in rule, and the activity log. One process-wide TApp, App,
 // serves every caller; LastUser remembers the employee of the last successful CheckAccess.
+// With "GEN USE FINGERPRINT" on, a fingerprint window without a reader identifies by
+// password instead, for PromptForEmployee and CheckAccess alike.
 //
 // Every dialog goes through the dialog seam. Whatever the user types, and every value
 // from a row, is bound as a parameter. The shared settings are read from VelaSettings when

@@ -705,9 +705,47 @@ void TfrmGYSettings::lstPrintersClick(QListWidgetItem *item)
     });
 }
 
+namespace {
+
+// The first colour page whose text would vanish into one of its backgrounds: its tab
+// index and what the text cannot be read on; -1 when every text can be read.
+std::pair<int, QString> UnreadableColours(const TGalleySettings &s)
+{
+    const auto same = [](TColor a, TColor b) {
+        const QColor qa = platform::ToQColor(a);
+        const QColor qb = platform::ToQColor(b);
+        return qa.isValid() && qb.isValid() && qa.rgb() == qb.rgb();
+    };
+    const struct
+    {
+        TColor font, back, selected;
+    } pages[] = {{s.WaitingFont, s.WaitingBackground, s.SelectColour},
+                 {s.CompletedFont, s.CompletedBackground, s.CompletedSelectColour}};
+    for (int i = 0; i < 2; ++i) {
+        if (same(pages[i].font, pages[i].back))
+            return {i, QStringLiteral("background")};
+        if (same(pages[i].font, pages[i].selected))
+            return {i, QStringLiteral("selected background")};
+    }
+    return {-1, QString()};
+}
+
+} // namespace
+
 void TfrmGYSettings::btnOKClick()
 {
     Guarded(this, [this] {
+        // Orders drawn in their background's colour cannot be read: say so, show the page
+        // and keep the dialog open.
+        const auto [page, what] = UnreadableColours(Settings());
+        if (page >= 0) {
+            pgMain->setCurrentWidget(tabDisplay);
+            pgColours->setCurrentIndex(page);
+            InfoDlg(QStringLiteral("The %1 font colour is the same as its %2: the orders "
+                                   "could not be read. Choose another colour.")
+                        .arg(pgColours->tabText(page), what));
+            return;
+        }
         SaveSettings();
         done(platform::mrOk);
     });

@@ -2,6 +2,7 @@
 
 #include "FSettingsPrinters.h"
 #include "SettingsWidgets.h"
+#include "modSettingsPaths.h"
 
 #include "controls/ColorBox.h"
 #include "controls/NumEditPro.h"
@@ -821,6 +822,9 @@ void TfrmSettings::ReloadAll(bool reload)
     cboInvMonitor->addItems(kMonitors);
     cboInvMonitor->setCurrentIndex(monitor);
     m_loading = false;
+    // Refilled from memory (Revert, "No"): what the handlers wrote at once goes back too.
+    if (!reload)
+        RestoreAtOnceItems();
     DisplayGlobalSettings(reload);
     DisplayLocalSettings(reload, m_displayedTill > 0 ? m_displayedTill : m_settings.Local().Till());
     m_formLookChanged = false;
@@ -1326,8 +1330,14 @@ void TfrmSettings::btnBrowseLogoPathClick()
                               : platform::DialogAnswer(platform::mrOk, file);
     });
     try {
-        if (answer.Result == platform::mrOk)
-            SetLogo(answer.Value.toString());
+        if (answer.Result == platform::mrOk) {
+            const QString chosen = answer.Value.toString();
+            const QString previous = txtLogoPath->text();
+            SetLogo(chosen);
+            // The same picture on the till shown keeps that till's own path.
+            if (txtLogoPath->text() == chosen)
+                txtLogoPath->setText(KeptPath(previous, chosen));
+        }
     } catch (const std::exception &e) {
         InfoDlg(QStringLiteral("Could not load image. Reason: ") + ExceptionMessage(e)
                 + QStringLiteral("\r")

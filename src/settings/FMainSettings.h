@@ -352,6 +352,8 @@ private:
     void FillGlobalControls();
     void SaveGlobalControls();
     void MarkGlobalShown();
+    // Puts the items written at once back to their values as last filled or saved.
+    void RestoreAtOnceItems();
     void SaveReportGroups();
     TSysDataItem &GlobalItem(TVelaGlobalItem item);
     void ApplyExampleColours();
@@ -373,6 +375,17 @@ private:
     QString m_shownIPAddresses;
     int m_shownPicklist = 0; // the picklist boxes' mask as filled
     bool m_restoringBox = false; // a refused check box is being put back
+    // The items the shop pages write at once ("Blind Cashup", the stock-cost choice, the
+    // head-office percentages through the "Default" group), as last filled or saved:
+    // Revert and "No" put them back, so that the next Apply does not store a click that
+    // was reverted.
+    struct TAtOnceItem
+    {
+        TVelaGlobalItem Item;
+        QString Value;
+        bool Modified = false;
+    };
+    std::vector<TAtOnceItem> m_atOnceShown;
 
     TVelaSettings &m_settings;
     platform::SqlConnection *m_connection;

@@ -1,6 +1,7 @@
 #include "FSettingsPrinters.h"
 
 #include "clsPrinterRemoval.h"
+#include "modSettingsPaths.h"
 
 #include "controls/TchButton.h"
 #include "controls/ZxControlsPanel.h"
@@ -34,6 +35,9 @@
 namespace {
 
 enum TPrinterCategory { pcInvoice = 0, pcProduction = 1, pcCreditCard = 2 };
+
+// Marks a "Report" entry added for a shown link's report that this machine does not have.
+constexpr int kAddedRole = Qt::UserRole + 1;
 
 template<class T> T *Named(T *widget, const char *name)
 {
@@ -504,8 +508,10 @@ void TfraTillPrinters::RefreshLocalPrinters(bool reload)
     try {
         TVelaLocalSettings &local = m_settings.Local();
         TVelaPrinters &links = local.TillPrinters();
+        // The till whose record the settings hold is the one in the "Selected Till" bar;
+        // after "Copy Till Settings" the items were loaded from another till (Till()).
         if (reload)
-            links.LoadForTill(local.Till());
+            links.LoadForTill(local.TillRecord().TillID());
         {
             // Refilling the lists changes their texts; that is not the user's change.
             TLoading loading(m_loading);
@@ -572,10 +578,13 @@ void TfraTillPrinters::ShowLocalPrinter(TVelaPrintersItem *link)
 {
     {
         TLoading loading(m_loading);
-        // Only the shown link's own report may stand in the list beside this machine's files.
+        // Only the shown link's own report may stand in the list beside this machine's files,
+        // and only its entry may carry its stored path.
         for (int i = cboReportList->count() - 1; i > 0; --i) {
-            if (!cboReportList->itemData(i).toString().isEmpty())
+            if (cboReportList->itemData(i, kAddedRole).toBool())
                 cboReportList->removeItem(i);
+            else
+                cboReportList->setItemData(i, QVariant());
         }
         if (link) {
             // A device this machine does not have stays as it is: shown, and saved unchanged.
@@ -591,6 +600,11 @@ void TfraTillPrinters::ShowLocalPrinter(TVelaPrintersItem *link)
                 // A report that is not in this machine's folder: shown, and kept as stored.
                 cboReportList->addItem(shown, stored);
                 index = cboReportList->count() - 1;
+                cboReportList->setItemData(index, true, kAddedRole);
+            } else if (index >= 1 && KeptPath(stored, ReportPath(shown)) == stored) {
+                // The same report on the till that reads it (another computer's path):
+                // choosing it again keeps that path.
+                cboReportList->setItemData(index, stored);
             }
             cboReportList->setCurrentIndex(index);
         }

@@ -8,6 +8,7 @@
 #include "FSettingsPrinters.h"
 #include "SettingsWidgets.h"
 #include "modCashupRelink.h"
+#include "modSettingsPaths.h"
 
 #include "controls/ColorBox.h"
 #include "controls/NumEditPro.h"
@@ -814,6 +815,23 @@ void TfrmSettings::MarkGlobalShown()
         | (chkPLSize->isChecked() ? kPickSize : 0) | (chkPLPrice->isChecked() ? kPickPrice : 0);
     m_shownIPAddresses = memIPAddresses->toPlainText();
     m_percentagesEdited = false;
+    m_atOnceShown.clear();
+    for (const TVelaGlobalItem item : {TVelaGlobalItem::BlindCashup, TVelaGlobalItem::StockCostCalc,
+                                       TVelaGlobalItem::HoAdvert, TVelaGlobalItem::HoRoyalty}) {
+        const TSysDataItem &stored = GlobalItem(item);
+        m_atOnceShown.push_back({item, stored.Value(), stored.Modified()});
+    }
+}
+
+void TfrmSettings::RestoreAtOnceItems()
+{
+    for (const TAtOnceItem &shown : m_atOnceShown) {
+        TSysDataItem &item = GlobalItem(shown.Item);
+        if (item.Value() == shown.Value)
+            continue;
+        item.SetValue(shown.Value);
+        item.SetModified(shown.Modified);
+    }
 }
 
 void TfrmSettings::SaveGlobalControls()
@@ -845,10 +863,9 @@ void TfrmSettings::StoreIPAddresses()
             addresses << address;
     }
     m_settings.Global().IPAddresses() = addresses;
-    // The settings layer replaces the list in its own (here nested) transaction and shows
-    // its failure; the Apply then stops, so nothing of it is kept.
-    if (!m_settings.Global().SaveIPAddresses())
-        throw EZXException(QStringLiteral("The IP addresses were not saved"));
+    // Replaced in its own (here nested) transaction; a failure stops the Apply, whose one
+    // report ("Failed to save the IP addresses") gives the reason.
+    m_settings.Global().WriteIPAddresses();
 }
 
 void TfrmSettings::LoadReportGroups()
@@ -1013,7 +1030,8 @@ void TfrmSettings::BrowseBackupPath(int which)
     });
     if (answer.Result != platform::mrOk)
         return;
-    path->setText(answer.Value.toString());
+    // The same folder on the computer that makes the backups keeps that computer's path.
+    path->setText(KeptPath(path->text(), answer.Value.toString()));
     if (!path->text().isEmpty() && path->text() == other->text()) {
         InfoDlg(QStringLiteral("This path has already been specified"));
         path->clear();

@@ -216,32 +216,37 @@ bool TVelaGlobalSettings::PopulateIPAddresses()
 bool TVelaGlobalSettings::SaveIPAddresses()
 {
     try {
-        if (!AdoConnection())
-            throw EZXException(QStringLiteral("No database connection"),
-                               QStringLiteral("TVelaGlobalSettings.SaveIPAddresses"));
-        // Delete and inserts together: a failure on any address must not leave the shop
-        // with part of its list, or none. The addresses are typed by the user: bound, never
-        // pasted into the statement.
-        platform::Transaction transaction(*AdoConnection());
-        platform::SqlCommand command(AdoConnection());
-        command.SetCommandText(QStringLiteral("DELETE FROM IPADDRESS"));
-        command.Execute();
-        command.SetCommandText(QStringList {QStringLiteral("INSERT INTO IPADDRESS"),
-                                            QStringLiteral("(ADDRESS)"),
-                                            QStringLiteral("VALUES(:Address);")});
-        for (const QString &address : std::as_const(m_ipAddresses)) {
-            // A null text would be bound as NULL; the list means an empty address.
-            command.SetParam(QStringLiteral("Address"),
-                             address.isNull() ? QStringLiteral("") : address);
-            command.Execute();
-        }
-        transaction.Commit();
+        WriteIPAddresses();
         return true;
     } catch (const std::exception &e) {
         ReportError(QStringLiteral("Could not save the IP addresses. "), ExceptionMessage(e),
                     QStringLiteral("TVelaGlobalSettings.SaveIPAddresses"), TRaisedIn::Note);
         return false;
     }
+}
+
+void TVelaGlobalSettings::WriteIPAddresses()
+{
+    if (!AdoConnection())
+        throw EZXException(QStringLiteral("No database connection"),
+                           QStringLiteral("TVelaGlobalSettings.SaveIPAddresses"));
+    // Delete and inserts together: a failure on any address must not leave the shop
+    // with part of its list, or none. The addresses are typed by the user: bound, never
+    // pasted into the statement.
+    platform::Transaction transaction(*AdoConnection());
+    platform::SqlCommand command(AdoConnection());
+    command.SetCommandText(QStringLiteral("DELETE FROM IPADDRESS"));
+    command.Execute();
+    command.SetCommandText(QStringList {QStringLiteral("INSERT INTO IPADDRESS"),
+                                        QStringLiteral("(ADDRESS)"),
+                                        QStringLiteral("VALUES(:Address);")});
+    for (const QString &address : std::as_const(m_ipAddresses)) {
+        // A null text would be bound as NULL; the list means an empty address.
+        command.SetParam(QStringLiteral("Address"),
+                         address.isNull() ? QStringLiteral("") : address);
+        command.Execute();
+    }
+    transaction.Commit();
 }
 
 // ---- TVelaLocalSettings ----

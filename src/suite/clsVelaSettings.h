@@ -310,6 +310,9 @@ public:
     // Replaces the table's rows with IPAddresses, as one transaction: the stored list is
     // replaced whole or not at all. A failure is shown (information, OK); returns false.
     bool SaveIPAddresses();
+    // The same replacement for a caller that reports failures itself (the settings window's
+    // Apply): throws the database's error and shows nothing.
+    void WriteIPAddresses();
 
 private:
     TSysDataItem &Required(TVelaGlobalItem item) const;

@@ -113,9 +113,9 @@ void TfrmTillIDSetup::GetNextTillID()
                            + 1); // the spin box clamps to 1..10
         }
     } catch (const std::exception &e) {
-        ErrorDlg(QStringLiteral("Failed to locate the list of used till ID's\r\rError: ")
-                 + ExceptionMessage(e)
-                 + QStringLiteral("\r\rException Raised In: TfrmTillIDSetup.GetNextTillID"));
+        ReportError(QStringLiteral("Failed to locate the list of used till ID's\r\r"),
+                    ExceptionMessage(e), QStringLiteral("TfrmTillIDSetup.GetNextTillID"),
+                    TRaisedIn::Exception, QStringLiteral("Error: "));
     }
 }
 
@@ -124,7 +124,8 @@ void TfrmTillIDSetup::btnOKClick()
     try {
         platform::SqlQuery q(m_connection);
         q.SetSQL(QStringList {QStringLiteral("SELECT * FROM tills"),
-                              QStringLiteral("WHERE TillID = ") + QString::number(spin->value())});
+                              QStringLiteral("WHERE TillID = :TillID")});
+        q.SetParam(QStringLiteral("TillID"), spin->value());
         q.Open();
         if (q.IsEmpty()) {
             m_tillID = spin->value();
@@ -135,7 +136,8 @@ void TfrmTillIDSetup::btnOKClick()
                 + QStringLiteral(" has already been registered by...\rComputer: ")
                 + q.FieldByName(u"Computer Name").AsString().toUpper());
     } catch (const std::exception &e) {
-        ErrorDlg(QStringLiteral("Failed to update the till ID\r\rError: ") + ExceptionMessage(e)
-                 + QStringLiteral("\r\rException Raised In: TfrmTillIDSetup.btnOKClick"));
+        ReportError(QStringLiteral("Failed to update the till ID\r\r"), ExceptionMessage(e),
+                    QStringLiteral("TfrmTillIDSetup.btnOKClick"), TRaisedIn::Exception,
+                    QStringLiteral("Error: "));
     }
 }

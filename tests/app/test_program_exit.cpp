@@ -13,11 +13,14 @@ using platform::RegistryRoot;
 
 namespace {
 
+enum class Store { Database, MissingFile, MissingFileWithPassword, Nothing };
+
 struct ExitCase
 {
     const char *name;
-    bool databaseExists;
-    const char *line; // what stderr must say, once
+    Store store; // the connection string stored before the start
+    const char *line; // what stderr must say, once (a reason in parentheses may follow)
+    const char *reason; // the reason's start; null: no reason in parentheses
 };
 
 void PrintTo(const ExitCase &c, std::ostream *os)
@@ -36,30 +39,52 @@ TEST_P(ProgramExit, EndsWithExitCodeZeroAndOneLineSayingWhy)
     db.Exec("DELETE FROM Tills"); // this computer is no till: the till list is cancelled
     QTemporaryDir registry;
     ASSERT_TRUE(registry.isValid());
-    const QString connection = c.databaseExists
-        ? db.ConnectionString()
-        : "Provider=SQLite;Data Source=" + db.File() + ".missing";
+    const QString key = QStringLiteral("\\Software\\Zentrix\\Vela");
+    const QString missing = "Provider=SQLite;Data Source=" + db.File() + ".missing";
     platform::Registry reg(registry.path());
-    ASSERT_TRUE(reg.WriteString(RegistryRoot::LocalMachine,
-                                QStringLiteral("\\Software\\Zentrix\\Vela"),
-                                QStringLiteral("Msde-ConnectionString"), connection));
+    if (c.store != Store::Nothing) {
+        const QString connection = c.store == Store::Database ? db.ConnectionString()
+            : c.store == Store::MissingFile                   ? missing
+                                                              : missing + ";PWD={t0p}";
+        ASSERT_TRUE(reg.WriteString(RegistryRoot::LocalMachine, key,
+                                    QStringLiteral("Msde-ConnectionString"), connection));
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELA_REGISTRY_DIR"), registry.path());
-    // Off-screen, every window the start-up shows is answered as if closed.
+    // Off-screen, every window the start-up shows is answered as if closed: the connection
+    // window with Cancel.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("VELA_DIALOGS_SCRIPTED_ONLY"));
     const ProgramResult r = RunProgram(QStringLiteral(VELA_KITCHEN_PROGRAM), env, {}, 60000);
 
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString line = QStringLiteral("vela-kitchen: ") + QLatin1String(c.line) + '\n';
-    EXPECT_EQ(r.err.count(line), 1) << r.err.toStdString();
+    const QString line = QStringLiteral("vela-kitchen: ") + QLatin1String(c.line);
+    const QStringList lines = r.err.split(QLatin1Char('\n')).filter(line);
+    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+    if (c.reason) {
+        EXPECT_TRUE(lines[0].startsWith(line + QStringLiteral(" (") + QLatin1String(c.reason)))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QLatin1Char(')'))) << lines[0].toStdString();
+        EXPECT_GT(lines[0].size(), line.size() + 3) << "a reason, not empty parentheses";
+    } else {
+        EXPECT_EQ(lines[0], line);
+    }
+    EXPECT_FALSE(r.err.contains(QLatin1String("t0p"))) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QLatin1String("connected"))) << r.out.toStdString();
+    // A cancelled first run stores nothing.
+    EXPECT_EQ(
+        reg.ValueExists(RegistryRoot::LocalMachine, key, QStringLiteral("Msde-ConnectionString")),
+        c.store != Store::Nothing);
 }
 
 const ExitCase kExitCases[] = {
-    {"NoDatabase", false, "ending at start: no connection to the database"},
-    {"NoTillChosen", true, "ending at start: no till chosen for this computer"},
+    {"NoDatabase", Store::MissingFile, "ending at start: no connection to the database", ""},
+    {"NoDatabaseWithAPassword", Store::MissingFileWithPassword,
+     "ending at start: no connection to the database", ""},
+    {"ConnectionWindowCancelled", Store::Nothing, "ending at start: no connection to the database",
+     "the connection window was cancelled"},
+    {"NoTillChosen", Store::Database, "ending at start: no till chosen for this computer", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(AtStart, ProgramExit, ::testing::ValuesIn(kExitCases),

@@ -97,7 +97,7 @@ TEST_F(Startup, FirstRunAsksForTheConnectionStringAndStoresItBeforeConnecting)
     EXPECT_EQ(dialogs.Requests()[1].Kind, "ConnectionEditor");
     EXPECT_EQ(dialogs.Requests()[1].Text,
               "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=vela;Password=pos;"
-              "Initial Catalog=Vela;Data Source=192.168.1.10;");
+              "Initial Catalog=Vela;Data Source=localhost;");
     EXPECT_EQ(reg.ReadString(RegistryRoot::LocalMachine, kKey, "Msde-ConnectionString"),
               std::optional<QString>(db.ConnectionString()));
 }
@@ -117,9 +117,16 @@ TEST_F(Startup, UnreachableDatabaseIsReportedAndEndsSilently)
         text.contains("\rConnection String: " + bad + "\r\rRaised In: TdmMain.SetConnected"));
     EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"),
               std::optional<bool>(true));
+    // Nobody may be at a kiosk's screen: the box closes itself, and the reason goes to the
+    // journal in one line.
+    EXPECT_EQ(dialogs.Requests()[0].Data.value("Countdown").toInt(), 60);
+    EXPECT_FALSE(r.Reason.isEmpty());
+    EXPECT_FALSE(r.Reason.contains('\n'));
+    EXPECT_TRUE(text.contains("Reason: " + r.Reason)) << r.Reason.toStdString();
     ShutdownStartup();
 
-    // The next start says the last attempt failed and offers the stored string.
+    // The next start says the last attempt failed and offers the stored string; both wait a
+    // minute for an answer, then the stored string is tried again.
     dialogs.Clear();
     dialogs.Queue(platform::mrOk);
     dialogs.Queue(platform::DialogAnswer(platform::mrOk, db.ConnectionString()));
@@ -130,8 +137,50 @@ TEST_F(Startup, UnreachableDatabaseIsReportedAndEndsSilently)
               "The last attempt to connect to [Vela:Msde] failed\r\r"
               "Use the next window to verify the connection settings are correct");
     EXPECT_EQ(dialogs.Requests()[1].Text, bad);
+    EXPECT_EQ(dialogs.Requests()[0].Data.value("Countdown").toInt(), 60);
+    EXPECT_EQ(dialogs.Requests()[1].Data.value("TimeoutMs").toInt(), 60000);
     EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"),
               std::optional<bool>(false));
+}
+
+// Cancel in the connection window is a cancel: nothing is stored, nothing is tried, no
+// failure box; the start-up ends with the reason for the journal.
+TEST_F(Startup, CancelledConnectionWindowStoresNothingAndEnds)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> stored; // before the start
+        bool failedBefore;
+    };
+    const QString bad = "Provider=SQLite;Data Source=" + db.File() + ".missing";
+    const Case cases[] = {
+        {"first run", std::nullopt, false},
+        {"after a failed attempt", bad, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reg.DeleteKey(RegistryRoot::LocalMachine, QStringLiteral("Software"));
+        if (c.stored)
+            StoreConnectionString(*c.stored);
+        if (c.failedBefore) {
+            ASSERT_TRUE(reg.WriteBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed", true));
+        }
+        dialogs.Clear();
+        dialogs.Queue(platform::mrOk); // the note
+        dialogs.Queue(platform::mrCancel); // the connection window
+        const TStartupResult r = RunStartup();
+        EXPECT_EQ(r.State, TStartupState::Starting);
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.Reason, "the connection window was cancelled");
+        ASSERT_EQ(dialogs.Requests().size(), 2);
+        EXPECT_EQ(dialogs.Requests()[1].Kind, "ConnectionEditor");
+        EXPECT_EQ(reg.ReadString(RegistryRoot::LocalMachine, kKey, "Msde-ConnectionString"),
+                  c.stored);
+        EXPECT_EQ(reg.ReadBool(RegistryRoot::LocalMachine, kKey, "Msde-Failed"),
+                  c.failedBefore ? std::optional<bool>(true) : std::nullopt);
+        ShutdownStartup();
+    }
 }
 
 TEST_F(Startup, UnknownComputerGetsTheTillListAndCancelEndsQuietly)

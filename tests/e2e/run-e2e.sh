@@ -19,6 +19,9 @@ db=$work/demo.db
 "$bin/vela-demo" setup --db "$db" --fresh >/dev/null
 # No label printer: marking done must not wait for a question.
 sqlite3 "$db" "UPDATE SysData SET Value = '' WHERE Item = 'PLABEL DEV'"
+# Till 1 identifies by fingerprint, and this machine has no reader: the settings must still
+# open by password (below), as the place to untick the option.
+sqlite3 "$db" "DELETE FROM SysData WHERE Class = '1' AND Item = 'GEN USE FINGERPRINT'; INSERT INTO SysData (Class, Item, Value, Value2) VALUES ('1', 'GEN USE FINGERPRINT', '1', '')"
 "$bin/vela-demo" simulate --db "$db" --count 3 --interval 0 --seed 7 >/dev/null
 # Tom (password DEF) is at work already, so assigning him an order asks no clock-in.
 sqlite3 "$db" "INSERT INTO Attend (EmpNum, InDateTime) VALUES ('2', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))"
@@ -122,6 +125,8 @@ assigned=$(sqlite3 "$db" "SELECT COUNT(*) FROM GYStaffLinkInvoices WHERE fkEmpNu
 echo "orders assigned to Tom: $assigned"
 label=$(sqlite3 "$db" "SELECT Value FROM SysData WHERE Item = 'PLABEL DEV' AND Class = '1'")
 echo "label printer after Vela Settings: $label"
+fingerprint=$(sqlite3 "$db" "SELECT Value FROM SysData WHERE Item = 'GEN USE FINGERPRINT' AND Class = '1'")
+echo "till 1 identifies by fingerprint (no reader), settings opened by password: $fingerprint"
 pdf=$(find "$work" -name labels.pdf | head -1)
 printed=no
 if [ -n "$pdf" ] && head -c 5 "$pdf" | grep -q '%PDF-'; then
@@ -133,7 +138,8 @@ fi
 echo "label page printed into the PDF: $printed"
 first_ok=no
 [ "$done_rows" -ge 2 ] && [ "$after" -eq $((before - 2)) ] && [ "$assigned" -eq 1 ] \
-  && [ "$label" = "Label Printer (PDF)" ] && [ "$printed" = yes ] && first_ok=yes
+  && [ "$label" = "Label Printer (PDF)" ] && [ "$fingerprint" = 1 ] && [ "$printed" = yes ] \
+  && first_ok=yes
 
 # Two screens in step: a second monitor on the same database ("Follow other screens" is on
 # in the demo) drops the order that keypad 1 marks done on the first, at its next poll. It

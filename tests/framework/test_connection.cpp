@@ -169,11 +169,19 @@ TEST_F(ConnectionTest, FirstRunAsksAndStoresTheAnswerBeforeTheAttempt)
     }
 }
 
-TEST_F(ConnectionTest, CancelOnFirstRunStoresTheOfferedDefault)
+// Cancel on the first run stores nothing (not even the offered default) and tries nothing.
+TEST_F(ConnectionTest, CancelOnFirstRunStoresNothing)
 {
-    EXPECT_EQ(keeper.GetConnectionString(), SqlServerDefaultString);
+    EXPECT_EQ(keeper.GetConnectionString(), QString());
+    EXPECT_TRUE(keeper.Cancelled);
     EXPECT_EQ(Shown(), (QStringList {"MsgDlg", "ConnectionEditor"}));
-    EXPECT_EQ(Stored(), SqlServerDefaultString);
+    EXPECT_EQ(Stored(), std::nullopt);
+
+    dialogs.Clear();
+    EXPECT_THROW(keeper.Connect(con), EConnectionCancelled);
+    EXPECT_FALSE(con.Connected());
+    EXPECT_EQ(Stored(), std::nullopt);
+    EXPECT_EQ(Failed(), std::nullopt);
 }
 
 TEST_F(ConnectionTest, AStoredStringThatOpensShowsNoDialog)

@@ -238,6 +238,8 @@ TEST(MsgDlgSeam, WrappersShowTheirTypeButtonsAndText)
                 TRaisedIn::Colon);
     ReportError("Could not save the IP addresses. ", "locked",
                 "TVelaGlobalSettings.SaveIPAddresses", TRaisedIn::Note);
+    ReportError("Failed to update the till ID\r\r", "locked", "TfrmTillIDSetup.btnOKClick",
+                TRaisedIn::Exception, "Error: ");
 
     const struct
     {
@@ -253,6 +255,9 @@ TEST(MsgDlgSeam, WrappersShowTheirTypeButtonsAndText)
         {mtInformation,
          "Could not save the IP addresses. Reason: locked\rRaised in "
          "TVelaGlobalSettings.SaveIPAddresses"},
+        {mtError,
+         "Failed to update the till ID\r\rError: locked\r\rException Raised In: "
+         "TfrmTillIDSetup.btnOKClick"},
     };
     ASSERT_EQ(dialogs.Requests().size(), std::size(expected));
     for (int i = 0; i < int(std::size(expected)); ++i) {

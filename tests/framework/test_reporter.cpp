@@ -256,6 +256,30 @@ TEST_F(ReporterTest, F1AndClickOnSupportLinesToggleTheirRoomEnterCloses)
     EXPECT_FALSE(report.isVisible());
 }
 
+// A report longer than the window opens at its first lines: the failure and its reason.
+TEST_F(ReporterTest, ReportOpensAtTheReason)
+{
+    int firstLine = -1;
+    int lastLine = -1;
+    dialogs.SetHandler([&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        auto *report = qobject_cast<TfrmMsgDlgLst *>(r.Window.data());
+        if (!report)
+            return platform::mrOk;
+        report->show();
+        QCoreApplication::processEvents();
+        const QTextEdit *re = report->re;
+        firstLine = re->cursorForPosition(QPoint(4, 4)).blockNumber();
+        lastLine = re->document()->blockCount() - 1;
+        report->hide();
+        return platform::mrOk;
+    });
+    ExceptionReporter.Message = QStringLiteral("Failed to save global changes");
+    ExceptionReporter.HandleException(nullptr, std::runtime_error("database is locked"));
+    EXPECT_EQ(firstLine, 0) << "the report's first line at the top of the window";
+    EXPECT_GT(lastLine, 15) << "a report taller than the window";
+    EXPECT_EQ(ReportLines(0).value(2), "Error: database is locked");
+}
+
 TEST(FileVersion, MissingFileRaisesOwnProgramHasTheBuildVersionOthersAreUnknown)
 {
     TFileVersion v;

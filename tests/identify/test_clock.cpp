@@ -5,8 +5,10 @@
 #include "identify/modClock.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
+#include <QTimeEdit>
 
 class Clock : public IdentifyFixture
 {
@@ -322,6 +324,56 @@ TEST_F(Clock, WindowListsTheDayAndChangesAClockInTime)
               QStringList {"The clock in time is after the clock out time (06 Jan "
                            "2024 17:00).\rEnter an earlier time."});
     EXPECT_EQ(Db.Count("Attend", "InDateTime = '2024-01-06 09:15:00.000'"), 1);
+}
+
+// "Change Clock In" after a confirmed clock-in in the same window: the dialog shows the
+// row's own clock-in with the time free to change, so OK without a change keeps it.
+TEST_F(Clock, ChangeClockInStartsFromTheRowsOwnTime)
+{
+    Db.Exec("DELETE FROM Attend");
+    Db.Exec("INSERT INTO Attend (EmpNum, InDateTime, OutDateTime, HourlyRate, ClockedOut) "
+            "VALUES ('1', '2024-01-06 09:00:00.000', '2024-01-06 17:00:00.000', 12, 1)");
+    Employee("5", "COOK", "555");
+    clock.show();
+    clock.ConfirmTime = true;
+    EXPECT_EQ(clock.ClockInEmployee("5", false), 1); // confirmed: time locked at 12:00
+    clock.RefreshData();
+    ASSERT_EQ(clock.CurrentRow(), 0);
+    ASSERT_EQ(clock.qryAttend->Value(0, "EMPNUM").toString(), "1");
+
+    Typed = "222";
+    QTime shown;
+    bool timeFree = false;
+    Dialogs.SetHandler([&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind == QLatin1String("Password"))
+            return {platform::mrOk, Typed};
+        if (auto *frm = qobject_cast<TfrmClockInOut *>(r.Window.data())) {
+            shown = frm->dtpTime->time();
+            timeFree = frm->dtpTime->isEnabled();
+        }
+        return platform::mrOk; // the pickers as shown
+    });
+    clock.ChangeClockIn();
+    EXPECT_EQ(shown, QTime(9, 0));
+    EXPECT_TRUE(timeFree);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+    EXPECT_EQ(Db.Count("Attend", "EmpNum = '1' AND InDateTime = '2024-01-06 09:00:00.000'"), 1);
+    EXPECT_EQ(Db.Scalar("SELECT TimeWages FROM Attend WHERE EmpNum = '1'").toDouble(), 96.0);
+}
+
+// A confirmed clock-in from the maintenance window takes the picked date with the present
+// time of day.
+TEST_F(Clock, ConfirmedClockInLandsOnThePickedDate)
+{
+    Db.Exec("DELETE FROM Attend");
+    clock.show();
+    clock.dtpDate->setDate(QDate(2024, 1, 5));
+    clock.ConfirmTime = true;
+    Dialogs.SetHandler([](const platform::DialogRequest &) -> platform::DialogAnswer {
+        return platform::mrOk; // the pickers as shown
+    });
+    EXPECT_EQ(clock.ClockInEmployee("1", false), 1);
+    EXPECT_EQ(Db.Count("Attend", "EmpNum = '1' AND InDateTime = '2024-01-05 12:00:00.000'"), 1);
 }
 
 TEST_F(Clock, DeliverySettingsShowTheCurrentFloatAndTheTillShifts)

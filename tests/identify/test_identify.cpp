@@ -1,6 +1,7 @@
 #include "IdentifyFixture.h"
 
 #include "identify/FConfirmPwd.h"
+#include "identify/FFingerPrint.h"
 
 #include "controls/FNumPad.h"
 #include "staff/clsAttend.h"
@@ -113,17 +114,22 @@ TEST_F(Identify, ForcedPasswordChangeAtTheLimit)
     struct Case
     {
         const char *name;
-        int hoursOld; // since the password was changed
+        int hoursOld; // since the password was changed; -1: never changed (no date)
         bool demanded;
     };
     const Case cases[] = {
         {"an hour before the limit", 30 * 24 - 1, false},
         {"exactly at the limit", 30 * 24, true},
         {"an hour past the limit", 30 * 24 + 1, true},
+        {"never changed: older than any limit", -1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Now = At(1, 0).addSecs(qint64(c.hoursOld) * 3600);
+        Db.Exec(c.hoursOld < 0
+                    ? "UPDATE Employee SET DatePasswordChanged = NULL WHERE EmpNum = '1'"
+                    : "UPDATE Employee SET DatePasswordChanged = '2024-01-01 00:00:00.000' "
+                      "WHERE EmpNum = '1'");
+        Now = At(1, 0).addSecs(qint64(std::max(c.hoursOld, 1)) * 3600);
         Dialogs.Clear();
         Typed = QStringLiteral("111");
         Dialogs.SetHandler([this](const platform::DialogRequest &r) -> platform::DialogAnswer {
@@ -287,6 +293,24 @@ TEST_F(Identify, ClockInRule)
     }
 }
 
+// A clock-in moved to before an earlier, clocked-out shift: the attendance read sees the
+// later shift (clocked out), the clock state the newer row (open). The clock-in then
+// reports "already clocked in", and the refusal says so in one message.
+TEST_F(Identify, AlreadyClockedInDuringTheCheckIsRefusedWithAReason)
+{
+    Db.Exec("DELETE FROM Attend");
+    ClockIn("1", At(6, 8), true);
+    ClockIn("1", At(6, 7));
+    Typed = QStringLiteral("111");
+    EXPECT_FALSE(app().HasAccess("CL010"));
+    EXPECT_EQ(Messages(),
+              QStringList {"Employee 1 is already clocked in, but not on the latest "
+                           "clock-in of the day.\rCheck the clock times, then try "
+                           "again."});
+    EXPECT_EQ(Db.Count("Attend"), 2);
+    EXPECT_EQ(Db.Count("Activity"), 0);
+}
+
 // With "DAY START" at midnight, an employee clocked in before midnight and asking at 01:00
 // counts as not clocked in for both the load and the clock state, and is clocked in anew.
 TEST_F(Identify, MidnightDayStartAgreesBetweenLoadAndClockState)
@@ -388,6 +412,42 @@ TEST_F(Identify, FingerprintPassesTheMatchedEmployeeOn)
     empNum.clear();
     EXPECT_FALSE(app().CheckAccess("GL020", empNum, nullptr, false, QString(), true));
     EXPECT_EQ(Messages(), QStringList {"Fingerprints not available at this time"});
+}
+
+// A till with "GEN USE FINGERPRINT" on and no reader (the fingerprint window of a Linux
+// machine): every path identifies by password, so the settings can still be opened there
+// to untick the option.
+TEST_F(Identify, FingerprintOptionWithoutAReaderFallsBackToThePassword)
+{
+    SetLocal(TVelaLocalItem::GenUseFingerprint, "1");
+    TfrmFingerPrint window(&Db.Connection(), nullptr);
+    FingerPrintIdentifier = &window;
+    struct Case
+    {
+        const char *name;
+        const char *code;
+        const char *typed;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"the settings (GL020) for the manager", "GL020", "222", true},
+        {"clock times (CL010) for a cook", "CL010", "111", true},
+        {"the settings refused to a cook by its rights", "GL020", "111", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs.Clear();
+        Typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(app().HasAccess(c.code), c.granted);
+        EXPECT_EQ(Dialogs.RequestsOfKind("Password").size(), 1);
+        EXPECT_TRUE(Dialogs.RequestsOfKind("FingerPrint").isEmpty());
+        EXPECT_FALSE(Messages().contains("Scan cancelled!"));
+    }
+    Dialogs.Clear();
+    Typed = QStringLiteral("111");
+    EXPECT_EQ(app().PromptForEmployee("To assign this invoice", false), "1");
+    EXPECT_TRUE(Dialogs.RequestsOfKind("FingerPrint").isEmpty());
+    FingerPrintIdentifier = nullptr;
 }
 
 // ---- The new-password dialog ----

@@ -343,6 +343,7 @@ TEST_F(GYSettingsWindow, FilterClicksAreStoredAtOnceAndSurviveCancel)
 TEST_F(GYSettingsWindow, OkStoresTheTickedEntriesInListOrder)
 {
     TfrmGYSettings &w = Window();
+    w.LoadSettings(); // as the program does: readable colours, which OK requires
     ASSERT_TRUE(Run(
         [](TfrmGYSettings &f) {
             Tick(f.lstTillIDs, "3 - BAR");
@@ -396,6 +397,58 @@ TEST_F(GYSettingsWindow, ColourPreviewFollowsTheColourPage)
     ASSERT_GT(w.grpColours->width(), 100);
     EXPECT_EQ(w.pnlPreviewNormal->width(), w.grpColours->width() / 2);
     w.hide();
+}
+
+// A font colour equal to one of its page's backgrounds is refused at OK: one message, the
+// page shown, the dialog open and nothing stored.
+TEST_F(GYSettingsWindow, UnreadableColoursKeepTheDialogOpen)
+{
+    struct Case
+    {
+        const char *name;
+        TColor waitingFont, waitingBack, waitingSelect;
+        TColor completedFont, completedBack, completedSelect;
+        int page; // shown with the message; -1: accepted
+        const char *message;
+    };
+    const Case cases[] = {
+        {"waiting font on its background", clNavy, clNavy, clMaroon, clBlack, clWhite, clYellow, 0,
+         "The Waiting font colour is the same as its background: the orders could not be read. "
+         "Choose another colour."},
+        {"completed font on its selected background", clWhite, clNavy, clMaroon, clYellow, clGreen,
+         clYellow, 1,
+         "The Completed font colour is the same as its selected background: the orders could "
+         "not be read. Choose another colour."},
+        {"every text readable", clWhite, clNavy, clMaroon, clBlack, clGreen, clYellow, -1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        const bool accepted = Run(
+            [&](TfrmGYSettings &w) {
+                w.pgMain->setCurrentIndex(0);
+                w.pgColours->setCurrentIndex(c.page == 0 ? 1 : 0);
+                w.colWF->SetSelected(c.waitingFont);
+                w.colWB->SetSelected(c.waitingBack);
+                w.colSelect->SetSelected(c.waitingSelect);
+                w.colCF->SetSelected(c.completedFont);
+                w.colCB->SetSelected(c.completedBack);
+                w.colCSelect->SetSelected(c.completedSelect);
+            },
+            true);
+        EXPECT_EQ(accepted, c.page < 0);
+        const QList<platform::DialogRequest> shown = dialogs.RequestsOfKind("MsgDlg");
+        if (c.page < 0) {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(Stored("CompletedBackground"), ColourToStored(c.completedBack));
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].Text, QString::fromLatin1(c.message));
+        EXPECT_EQ(frm->pgMain->currentWidget(), frm->tabDisplay);
+        EXPECT_EQ(frm->pgColours->currentIndex(), c.page);
+        EXPECT_FALSE(Stored("CompletedBackground").has_value());
+    }
 }
 
 TEST_F(GYSettingsWindow, ConnectionEditorChangesTheStringTheMonitorOpens)

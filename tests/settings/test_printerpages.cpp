@@ -217,6 +217,35 @@ TEST_F(PrinterPagesTill, ReportListShowsTheProgramsReportFilesAndStoresChoices)
     EXPECT_EQ(changed.count(), 2);
 }
 
+// A link of another computer naming a report this machine has too: choosing that report
+// again (after another) keeps the other computer's path, not this machine's.
+TEST_F(PrinterPagesTill, ChoosingTheSameReportKeepsTheOtherComputersPath)
+{
+    AddReportFile("Kitchen.rpt");
+    AddReportFile("Bar.rpt");
+    const QString windowsPath = QStringLiteral("C:\\Vela\\CRRpts\\Printer\\Kitchen.rpt");
+    Printer(1, "Kitchen", kProduction);
+    Link(11, 1, "Kitchen Epson", windowsPath);
+    Open();
+    ShowCategory(kProduction);
+    auto *report = LocalControl<QComboBox>("cboReportList");
+    ASSERT_EQ(report->currentText(), "Kitchen");
+    TVelaPrintersItem *link = Settings.Local().TillPrinters().Items(0);
+    report->setCurrentIndex(report->findText("Bar"));
+    EXPECT_EQ(link->ReportFileName(),
+              QDir::toNativeSeparators(Program.filePath("CRRpts/Printer/Bar.rpt")));
+    report->setCurrentIndex(report->findText("Kitchen"));
+    EXPECT_EQ(link->ReportFileName(), windowsPath);
+    EXPECT_EQ(Items(report), (QStringList {"None", "Bar", "Kitchen"}));
+
+    // Shown again (another link, then this one): still one "Kitchen", still that path.
+    Local->RefreshLocalPrinters(false);
+    EXPECT_EQ(Items(report), (QStringList {"None", "Bar", "Kitchen"}));
+    report->setCurrentIndex(report->findText("Bar"));
+    report->setCurrentIndex(report->findText("Kitchen"));
+    EXPECT_EQ(link->ReportFileName(), windowsPath);
+}
+
 TEST_F(PrinterPagesTill, WithoutAReportFolderOnlyNoneIsListed)
 {
     Printer(1, "Front", kInvoice);

@@ -327,6 +327,68 @@ TEST_F(SettingsShopPages, ReportGroupPercentagesAreKeptPerGroupAndSaved)
     EXPECT_EQ(Stored(QStringLiteral("HO ROYALTY")), "4.25");
 }
 
+// What the handlers write at once goes back with Revert and with "No" at Close: the next
+// Apply of another setting does not store the reverted click.
+TEST_F(SettingsShopPages, RevertAndNoUndoTheItemsWrittenAtOnce)
+{
+    Db.Exec("INSERT INTO ReportGroup (ReportGroupID, Description, Royalty, Advertising) VALUES "
+            "(1, 'Default', 6, 5)");
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfrmSettings &)> click;
+        TVelaGlobalItem item;
+        const char *stored; // before and after
+        bool closeWithNo; // else Revert, then Apply of another setting
+    };
+    const Case cases[] = {
+        {"blind cashup, reverted", [](TfrmSettings &w) { w.chkBlindCashup->click(); },
+         TVelaGlobalItem::BlindCashup, "0", false},
+        {"blind cashup, closed with No", [](TfrmSettings &w) { w.chkBlindCashup->click(); },
+         TVelaGlobalItem::BlindCashup, "0", true},
+        {"stock cost, reverted", [](TfrmSettings &w) { w.radFifoCost->click(); },
+         TVelaGlobalItem::StockCostCalc, "0", false},
+        {"stock cost, closed with No", [](TfrmSettings &w) { w.radFifoCost->click(); },
+         TVelaGlobalItem::StockCostCalc, "0", true},
+        {"head-office advertising through Default, reverted",
+         [](TfrmSettings &w) { w.numAdvertising->setText(QStringLiteral("7.5")); },
+         TVelaGlobalItem::HoAdvert, "5", false},
+        {"head-office advertising through Default, closed with No",
+         [](TfrmSettings &w) { w.numAdvertising->setText(QStringLiteral("7.5")); },
+         TVelaGlobalItem::HoAdvert, "5", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VelaSettings->Global().Populate();
+        TSysDataItem *item = VelaSettings->Global().Setting(c.item);
+        ASSERT_EQ(item->Value(), c.stored);
+        const QString name = item->Item();
+        handler = [](const platform::DialogRequest &r) {
+            return platform::DialogAnswer(
+                r.Text == QLatin1String("Save Changes?") ? platform::mrNo : platform::mrOk);
+        };
+        Run([&](TfrmSettings &w) {
+            c.click(w);
+            ASSERT_TRUE(w.btnApply->isEnabled());
+            if (c.closeWithNo) {
+                w.btnClose->click();
+                return;
+            }
+            w.btnRevert->click();
+            EXPECT_FALSE(w.chkBlindCashup->isChecked());
+            EXPECT_TRUE(w.radFixedCost->isChecked());
+            EXPECT_EQ(w.numAdvertising->text(), "5");
+            w.chkCustNotes->toggle();
+            w.btnApply->click();
+        });
+        item = VelaSettings->Global().Setting(c.item);
+        EXPECT_EQ(item->Value(), c.stored);
+        EXPECT_FALSE(item->Modified());
+        EXPECT_EQ(Stored(name), c.stored);
+    }
+    EXPECT_EQ(Db.Scalar("SELECT Advertising FROM ReportGroup").toDouble(), 5);
+}
+
 // The memo's non-empty lines become the table's rows, bound as typed (a quote included).
 TEST_F(SettingsShopPages, IPAddressesRoundTripWithoutEmptyLines)
 {
@@ -372,6 +434,27 @@ TEST_F(SettingsShopPages, AFailedApplyKeepsNothingOfTheShopPages)
     EXPECT_EQ(Db.Scalar("SELECT Address FROM IPADDRESS").toString(), "10.0.0.1");
     EXPECT_EQ(Db.Count("IPADDRESS"), 1);
     EXPECT_EQ(Db.Scalar("SELECT Advertising FROM ReportGroup").toDouble(), 5);
+}
+
+// A failed save of the IP addresses is one failure with one message: the Apply's report,
+// which names what failed and why.
+TEST_F(SettingsShopPages, AFailedIPAddressSaveShowsOneMessage)
+{
+    Db.Exec("INSERT INTO IPADDRESS (Address) VALUES ('10.0.0.1')");
+    VelaSettings->Global().Populate();
+    Db.Exec("CREATE TRIGGER NoAddresses BEFORE INSERT ON IPADDRESS BEGIN SELECT RAISE(ABORT, "
+            "'addresses locked'); END");
+    Run([&](TfrmSettings &w) {
+        w.memIPAddresses->setPlainText(QStringLiteral("10.9.9.9"));
+        w.btnApply->click();
+        EXPECT_TRUE(w.btnApply->isEnabled());
+    });
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+    const auto reports = Dialogs.RequestsOfKind(QStringLiteral("ReportWindow"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].Text.startsWith("Failed to save the IP addresses\n"));
+    EXPECT_TRUE(reports[0].Text.contains("addresses locked"));
+    EXPECT_EQ(Db.Scalar("SELECT Address FROM IPADDRESS").toString(), "10.0.0.1");
 }
 
 // Ticking "One Shop cashup per day" (Space here) enables its dependent box and asks before
@@ -436,7 +519,10 @@ TEST_F(SettingsShopPages, BackupPathsAreBrowsedAndCleared)
     const Case cases[] = {
         {"cancelled", nullptr, "", false},
         {"same as path 1", "/srv/backup", "", true},
-        {"another folder", "/mnt/usb", "/mnt/usb", false},
+        {"another folder", "/mnt/vela-usb", "/mnt/vela-usb", false},
+        // The computer that makes the backups may be another one: a folder of the same name
+        // chosen here keeps its path.
+        {"another folder of the same name", "/media/vela-usb", "/mnt/vela-usb", false},
     };
     const QString twice = QStringLiteral("This path has already been specified");
     Run([&](TfrmSettings &w) {
@@ -470,7 +556,7 @@ TEST_F(SettingsShopPages, BackupPathsAreBrowsedAndCleared)
         w.btnApply->click();
     });
     EXPECT_EQ(Stored(QStringLiteral("BACKUPPATH1")), QString(QChar(0))); // the suite's "empty"
-    EXPECT_EQ(Stored(QStringLiteral("BACKUPPATH2")), "/mnt/usb");
+    EXPECT_EQ(Stored(QStringLiteral("BACKUPPATH2")), "/mnt/vela-usb");
 }
 
 // The three visibility items, and "Print extended kitchen slip" enabled only while a printer

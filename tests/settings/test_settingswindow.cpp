@@ -9,6 +9,7 @@
 #include "settings/FMainSettings.h"
 
 #include "controls/ColorBox.h"
+#include "controls/TchButton.h"
 #include "tills/FTillIDSelect.h"
 
 #include "platform/DialogSeam.h"
@@ -120,6 +121,29 @@ protected:
         for (const platform::DialogRequest &r : dialogs.RequestsOfKind(kind))
             texts << r.Text;
         return texts;
+    }
+
+    // Answers "Copy Till Settings" with Yes and picks the till in the till list.
+    static std::function<platform::DialogAnswer(const platform::DialogRequest &)>
+    CopyFromTill(const QString &till)
+    {
+        return [till](const platform::DialogRequest &r) -> platform::DialogAnswer {
+            if (r.Kind == QLatin1String("MessageBox"))
+                return platform::mrYes;
+            if (r.Kind == QLatin1String("TillList")) {
+                auto *list = qobject_cast<TfrmTillIDSelect *>(r.Window.data());
+                for (int row = 0; row < list->ds->rowCount(); ++row) {
+                    for (int col = 0; col < list->ds->columnCount(); ++col) {
+                        if (list->ds->headerData(col, Qt::Horizontal).toString() == "TillID"
+                            && list->ds->item(row, col)->text() == till)
+                            list->grid->setCurrentIndex(list->ds->index(row, col));
+                    }
+                }
+                list->btnOK->click();
+                return platform::mrOk;
+            }
+            return platform::mrCancel;
+        };
     }
 
     testsupport::TestDatabase db;
@@ -325,23 +349,7 @@ TEST_F(SettingsWindow, CopyTillCopiesTheItemsOnly)
     const QStringList departmentsBefore = table(departments);
     const QStringList othersBefore = table(others);
 
-    handler = [&](const platform::DialogRequest &r) -> platform::DialogAnswer {
-        if (r.Kind == QLatin1String("MessageBox"))
-            return platform::mrYes;
-        if (r.Kind == QLatin1String("TillList")) {
-            auto *list = qobject_cast<TfrmTillIDSelect *>(r.Window.data());
-            for (int row = 0; row < list->ds->rowCount(); ++row) {
-                for (int col = 0; col < list->ds->columnCount(); ++col) {
-                    if (list->ds->headerData(col, Qt::Horizontal).toString() == "TillID"
-                        && list->ds->item(row, col)->text() == "2")
-                        list->grid->setCurrentIndex(list->ds->index(row, col));
-                }
-            }
-            list->btnOK->click();
-            return platform::mrOk;
-        }
-        return platform::mrCancel;
-    };
+    handler = CopyFromTill("2");
     Run([&](TfrmSettings &w) {
         w.btnCopyTill->click();
         EXPECT_EQ(w.DisplayedTill(), 5);
@@ -359,6 +367,52 @@ TEST_F(SettingsWindow, CopyTillCopiesTheItemsOnly)
     EXPECT_EQ(settings.Local().Till(), 5);
     EXPECT_EQ(settings.Local().Setting(TVelaLocalItem::PlabelDev)->Value(), "Office Laser");
     EXPECT_EQ(settings.Local().Setting(TVelaLocalItem::PlabelDev)->Class(), "5");
+}
+
+// After a copy the printer page still works on the till in the "Selected Till" bar: ">",
+// "<" and ">>" change that till's links at once and never the links of the till copied
+// from.
+TEST_F(SettingsWindow, PrinterPageAfterACopyWorksOnTheReceivingTill)
+{
+    StoreAllItems();
+    handler = CopyFromTill("2");
+    auto links = [&](int tillsID) {
+        return db.Count("TillsLinkPrinters", "fkTillsID = " + QString::number(tillsID));
+    };
+    Run([&](TfrmSettings &w) {
+        w.btnCopyTill->click();
+        ASSERT_EQ(w.DisplayedTill(), 5);
+        auto *local = Control<QListWidget>("lstPrntLocal");
+        auto *available = Control<QListWidget>("lstPrntAvail");
+        auto click = [&](const char *button) {
+            Control<TTchButton>(QString::fromLatin1(button))->Click();
+        };
+        auto texts = [](const QListWidget *list) {
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            return shown;
+        };
+        ASSERT_EQ(texts(local), QStringList {"Bar"}) << "till 5's own link";
+
+        click("btnDelLocalPrinter"); // ">"
+        EXPECT_EQ(links(15), 0);
+        EXPECT_EQ(links(12), 1);
+        EXPECT_EQ(texts(local), QStringList());
+        EXPECT_EQ(texts(available), (QStringList {"Bar", "Kitchen"}));
+
+        click("btnAddLocalPrinter"); // "<": the first available, Bar
+        EXPECT_EQ(links(15), 1);
+        EXPECT_EQ(texts(local), QStringList {"Bar"});
+        click("btnAddLocalPrinter"); // "<": Kitchen, now for till 5 too
+        EXPECT_EQ(links(15), 2);
+        EXPECT_EQ(texts(available), QStringList());
+
+        click("btnDelAllLocalPrinters"); // ">>"
+        EXPECT_EQ(links(15), 0);
+        EXPECT_EQ(links(12), 1);
+    });
+    EXPECT_EQ(db.Count("TillsLinkPrinters", "fkTillsID = 12 AND fkPrintersID = 1"), 1);
 }
 
 TEST_F(SettingsWindow, DepartmentsShowFromTwoAndTheirTicksFollowApplyAndRevert)
@@ -596,6 +650,48 @@ TEST_F(SettingsWindow, LogoIsChosenShownAndClearedOnClick)
     });
     EXPECT_EQ(Texts("MsgDlg"), QStringList {QStringLiteral("Clear the image path?")});
     EXPECT_EQ(settings.Local().LogoPath(), "");
+}
+
+// A logo path of another computer (here a Windows till's) stays as it is when the picture
+// chosen here has the same name; a picture of another name replaces it.
+TEST_F(SettingsWindow, ALogoOfTheSameNameKeepsTheTillsOwnPath)
+{
+    StoreAllItems();
+    const QString windowsLogo = QStringLiteral("C:\\Vela\\Logo.png");
+    QTemporaryDir pictures;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (const char *name : {"logo.png", "shop.png"})
+        ASSERT_TRUE(image.save(pictures.filePath(QString::fromLatin1(name))));
+    struct Case
+    {
+        const char *name;
+        const char *chosen;
+        QString stored; // afterwards
+    };
+    const Case cases[] = {
+        {"same name", "logo.png", windowsLogo},
+        {"another name", "shop.png", pictures.filePath(QStringLiteral("shop.png"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.Local().Populate(5);
+        settings.Local().SetLogoPath(windowsLogo);
+        settings.Local().Update();
+        handler = [&](const platform::DialogRequest &r) -> platform::DialogAnswer {
+            if (r.Kind == QLatin1String("OpenPicture"))
+                return {platform::mrOk, pictures.filePath(QString::fromLatin1(c.chosen))};
+            return platform::mrYes;
+        };
+        Run([&](TfrmSettings &w) {
+            EXPECT_EQ(w.txtLogoPath->text(), windowsLogo);
+            w.btnBrowseLogoPath->click();
+            EXPECT_EQ(w.txtLogoPath->text(), c.stored);
+            EXPECT_FALSE(w.imgLogo->isHidden()) << "the picture chosen is shown";
+            w.btnApply->click();
+        });
+        EXPECT_EQ(settings.Local().LogoPath(), c.stored);
+    }
 }
 
 } // namespace

@@ -280,6 +280,43 @@ TEST_F(Tills, SetupRefusesANumberAlreadyRegistered)
     EXPECT_EQ(setup.result(), int(platform::mrOk));
 }
 
+// Both failures of the set-up dialog: one error each, word for word, and the dialog stays
+// open without a number.
+TEST_F(Tills, SetupFailuresAreReportedOnce)
+{
+    TfrmTillIDSetup setup;
+    setup.SetAdoConnection(&db.Connection());
+    db.Exec(QStringLiteral("DROP TABLE Tills"));
+    setup.FormShow();
+    setup.btnOK->setEnabled(true);
+    setup.btnOK->click();
+    const QList<platform::DialogRequest> shown = dialogs.RequestsOfKind(QStringLiteral("MsgDlg"));
+    const struct
+    {
+        const char *lead;
+        const char *place;
+    } expected[] = {
+        {"Failed to locate the list of used till ID's\r\rError: ",
+         "\r\rException Raised In: TfrmTillIDSetup.GetNextTillID"},
+        {"Failed to update the till ID\r\rError: ",
+         "\r\rException Raised In: TfrmTillIDSetup.btnOKClick"},
+    };
+    // The serial of this machine's drive may add "The specified computer could not be found".
+    QList<platform::DialogRequest> errors;
+    for (const platform::DialogRequest &r : shown)
+        if (r.Type == platform::mtError)
+            errors << r;
+    ASSERT_EQ(errors.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(errors[i].Text.startsWith(QLatin1String(expected[i].lead)));
+        EXPECT_TRUE(errors[i].Text.contains(QLatin1String("no such table")));
+        EXPECT_TRUE(errors[i].Text.endsWith(QLatin1String(expected[i].place)));
+    }
+    EXPECT_EQ(setup.TillID(), 0);
+    EXPECT_NE(setup.result(), int(platform::mrOk));
+}
+
 TEST_F(Tills, DeleteAsksAndRemovesOnlyThatRowOnYes)
 {
     AddTill(1, QStringLiteral("KITCHEN"));
