@@ -1,5 +1,7 @@
 #include "modStartup.h"
 
+#include "app/FWaitForDatabase.h"
+
 #include "datamodVela.h"
 
 #include "framework/clsGenericDB.h"
@@ -14,6 +16,10 @@
 #include "platform/DbError.h"
 #include "platform/SystemInfo.h"
 
+#include <QTime>
+
+#include <cstdio>
+
 namespace {
 
 // Steps 2-3: the data module and its connection. The one place the start-up decides that
@@ -22,6 +28,33 @@ namespace {
 bool ConnectAtStart(TStartupResult &result)
 {
     dmVela = new TdmVela();
+    if (ProblemBannerOn()) {
+        // The band instead of boxes: a kitchen PC that boots before its database waits for it
+        // with the band on screen instead of ending.
+        if (dmVela->TryConnect())
+            return true;
+        if (!dmVela->ConnectionCancelled) {
+            fprintf(stderr, "vela-kitchen: no connection to the database (%s), retrying\n",
+                    qPrintable(dmVela->FailureReason));
+            fflush(stderr);
+            if (WaitForDatabase(dmVela->con.ConnectionString(),
+                                QTime::currentTime().toString(QStringLiteral("HH:mm")),
+                                StartupRetryMs)) {
+                // The stored string works: no "verify the connection settings" question.
+                try {
+                    dmVela->ConnectionKeeper->SetFailed(false);
+                } catch (const std::exception &) {
+                    // Then the question is asked, as after any failed start.
+                }
+                if (dmVela->TryConnect())
+                    return true;
+            }
+        }
+        result.Reason = dmVela->FailureReason.isEmpty()
+            ? QStringLiteral("the screen waiting for the database was closed")
+            : dmVela->FailureReason;
+        return false;
+    }
     dmVela->SetConnected(true);
     if (dmVela->Connected())
         return true;
@@ -30,6 +63,8 @@ bool ConnectAtStart(TStartupResult &result)
 }
 
 } // namespace
+
+int StartupRetryMs = 5000;
 
 TStartupResult RunStartup()
 {

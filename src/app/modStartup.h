@@ -27,5 +27,10 @@ struct TStartupResult
 // after that pass out as exceptions (the caller reports them and ends with exit code 1), as does
 // the EZXException of a till number without a Tills row. Leaves dmVela, GenericDB and VelaSettings
 // alive for the run; call ShutdownStartup() at the end, also after an exception.
+// With "Show database problems in a banner" on, a database that cannot be reached at start
+// does not end the program: a screen with the band waits for it, trying every
+// StartupRetryMs milliseconds, and the start-up goes on once it answers (or ends, with
+// Reason, when that screen is closed).
 TStartupResult RunStartup();
+extern int StartupRetryMs;
 void ShutdownStartup();

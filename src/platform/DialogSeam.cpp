@@ -21,7 +21,9 @@ DialogResponder *g_responder = nullptr;
 
 QString Describe(const DialogRequest &request)
 {
-    QString text = request.Text.left(200);
+    // What reaches stderr or a fatal message never carries a password (the connection
+    // editor's text is the connection string).
+    QString text = HidePasswords(request.Text).left(200);
     text.replace(QChar('\r'), QChar(' '));
     return request.Kind + " \"" + text + "\"";
 }

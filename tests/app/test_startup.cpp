@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
 using platform::RegistryRoot;
 
 namespace {
@@ -274,6 +279,40 @@ TEST_F(Startup, NoPasswordInTheStartupLineOrTheConnectionError)
     EXPECT_TRUE(text.startsWith("Connect to the vela MSDE\r")) << text.toStdString();
     EXPECT_FALSE(text.contains("t0p")) << text.toStdString();
     EXPECT_TRUE(text.contains("PWD=***")) << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// With the band on, a kitchen PC that boots before its database does not end: a screen with
+// the band waits, and the start goes on once the database answers; no box waits for anyone.
+TEST_F(Startup, WithTheBannerOnAMissingDatabaseIsWaitedFor)
+{
+    const QString later = db.File() + ".later";
+    StoreConnectionString("Provider=SQLite;Data Source=" + later);
+    ASSERT_TRUE(reg.WriteBool(RegistryRoot::LocalMachine, "\\SOFTWARE\\MOX\\Galley",
+                              "ProblemBanner", true));
+    RegisterThisComputerAs(1);
+    db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const int retryBefore = StartupRetryMs;
+    StartupRetryMs = 50;
+    QString band;
+    QTimer::singleShot(400, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "frmWaitForDatabase" && window->isVisible())
+                if (auto *label = window->findChild<QLabel *>("panelProblem"))
+                    band = label->text();
+        }
+        QFile::copy(db.File(), later); // the database is up
+    });
+    const TStartupResult r = RunStartup();
+    StartupRetryMs = retryBefore;
+    EXPECT_EQ(r.State, TStartupState::Configured) << r.Reason.toStdString();
+    EXPECT_TRUE(band.startsWith("No connection to the database since ")) << band.toStdString();
+    EXPECT_TRUE(band.endsWith(", retrying")) << band.toStdString();
+    for (const auto &request : dialogs.Requests())
+        ADD_FAILURE() << request.Kind.toStdString() << ": " << request.Text.toStdString();
 }
 
 } // namespace
