@@ -10,6 +10,8 @@
 // them on screen, so each poll marks six and redraws one. Counters: the repaint that follows
 // in the window's event loop (repaint_us, timed apart), and the raw statements run beside
 // each poll under the same load (raw_us, and vs_raw = poll time / raw time).
+// BM_PollNothingNewJournal100: the same poll while the bump journal holds 100 written presses
+// (none pending), overlaid on the result as in the window.
 // BM_PollNothingNewFollow: the same poll with "Follow other screens" on: a third statement
 // asks which of the 600 held orders the database holds with another Prepared flag (none);
 // the raw statements beside it are the three.
@@ -47,6 +49,7 @@
 #include "TestDatabase.h"
 
 #include "kitchen/FMain.h"
+#include "kitchen/clsBumpQueue.h"
 #include "kitchen/clsOrderManager.h"
 #include "kitchen/clsOrderPoll.h"
 #include "kitchen/clsOrderRefresh.h"
@@ -63,6 +66,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -340,9 +344,26 @@ std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state, bool fol
     return monitor;
 }
 
-void PollNothingNew(benchmark::State &state, bool follow)
+void PollNothingNew(benchmark::State &state, bool follow, int writtenBumps = 0)
 {
     std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, follow);
+    // The bump journal as the window holds it: its pending presses overlay every result.
+    QTemporaryDir journalDir;
+    TBumpQueue bumps(journalDir.filePath(QStringLiteral("journal.db")), QStringLiteral("bench"));
+    if (writtenBumps > 0) {
+        if (!bumps.Open()) {
+            state.SkipWithError("the bump journal could not be opened");
+            return;
+        }
+        TBumpWriteReport written;
+        for (int i = 0; i < writtenBumps; ++i)
+            written.Written.push_back(
+                bumps.Press(monitor->orders.Items(i)->InvoiceNum(), false, Database().now).ID);
+        bumps.Apply(written, Database().now);
+        monitor->refresh.PendingStatus = [&bumps](int invoiceNum) {
+            return bumps.PendingStatus(invoiceNum);
+        };
+    }
     // The machine is shared: beside each poll the raw statements run too (timed apart, in
     // turn before and after it), so the ratio compares the two under the same load.
     RawPoll raw(*monitor, false);
@@ -393,6 +414,13 @@ void BM_PollNothingNew(benchmark::State &state)
     PollNothingNew(state, false);
 }
 BENCHMARK(BM_PollNothingNew)->Unit(benchmark::kMicrosecond);
+
+// The same with the bump journal holding 100 written presses (and none pending).
+void BM_PollNothingNewJournal100(benchmark::State &state)
+{
+    PollNothingNew(state, false, 100);
+}
+BENCHMARK(BM_PollNothingNewJournal100)->Unit(benchmark::kMicrosecond);
 
 void BM_PollNothingNewFollow(benchmark::State &state)
 {
@@ -591,8 +619,8 @@ void BM_UiStallDoneOffline(benchmark::State &state)
         window->WaitForPoll(30000);
         window->WaitForBumps(30000);
         window.reset();
-        Database().db.Exec(
-            QStringLiteral("UPDATE Invoices SET Prepared = 0 WHERE InvoiceNum = %1").arg(invoiceNum));
+        Database().db.Exec(QStringLiteral("UPDATE Invoices SET Prepared = 0 WHERE InvoiceNum = %1")
+                               .arg(invoiceNum));
         state.ResumeTiming();
     }
     if (done != int(state.iterations()))

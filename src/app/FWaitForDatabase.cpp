@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <QThread>
 #include <atomic>
 #include <memory>
-#include <QThread>
 
 namespace {
 
@@ -71,9 +71,8 @@ bool WaitForDatabase(const QString &connectionString, const QString &since, int 
     window.setStyleSheet(QStringLiteral("background-color: black;"));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *band = new QLabel(QStringLiteral("No connection to the database since %1, retrying")
-                                .arg(since),
-                            &window);
+    auto *band = new QLabel(
+        QStringLiteral("No connection to the database since %1, retrying").arg(since), &window);
     band->setObjectName(QStringLiteral("panelProblem"));
     band->setAlignment(Qt::AlignCenter);
     band->setWordWrap(true);
@@ -103,9 +102,8 @@ bool WaitForDatabase(const QString &connectionString, const QString &since, int 
     QObject::connect(&retry, &QTimer::timeout, &loop, [&] {
         if (attempt)
             attempt->wait();
-        attempt.reset(QThread::create([opened, connectionString] {
-            *opened = TryOpen(connectionString);
-        }));
+        attempt.reset(
+            QThread::create([opened, connectionString] { *opened = TryOpen(connectionString); }));
         QObject::connect(attempt.get(), &QThread::finished, &loop, [&] {
             if (*opened) {
                 connected = true;

@@ -347,10 +347,11 @@ void TfrmGYSettings::BuildWindow()
             = CheckBox(tabService, "chkFollowOtherScreens", QStringLiteral("Follow other screens"));
         page->addWidget(chkFollowOtherScreens);
         auto *alarm = new QHBoxLayout;
-        alarm->addWidget(new QLabel(QStringLiteral("Alarm when the board is not live for"),
-                                    tabService));
-        seOfflineAlarmMinutes = SpinBox(tabService, "seOfflineAlarmMinutes",
-                                        TGalleySettings::kMinAlarm, TGalleySettings::kMaxAlarm, 1, 0);
+        alarm->addWidget(
+            new QLabel(QStringLiteral("Alarm when the board is not live for"), tabService));
+        seOfflineAlarmMinutes
+            = SpinBox(tabService, "seOfflineAlarmMinutes", TGalleySettings::kMinAlarm,
+                      TGalleySettings::kMaxAlarm, 1, 0);
         seOfflineAlarmMinutes->setSpecialValueText(QStringLiteral("Off"));
         seOfflineAlarmMinutes->setSuffix(QStringLiteral(" min"));
         alarm->addWidget(seOfflineAlarmMinutes);

@@ -492,9 +492,8 @@ void TfrmMain::BumpRefused(const TBumpWriteReport::TRefusal &refusal)
         ? QStringLiteral("Order %1 is no longer in the database: its %2 was not written")
               .arg(bump.InvoiceNum)
               .arg(bump.Prepared ? QStringLiteral("Done") : QStringLiteral("return to waiting"))
-        : FailureText(QStringLiteral("Failed to set the selected order status\r\r"),
-                      refusal.Error, QStringLiteral("TDbManager.SetStatus"),
-                      TRaisedIn::Exception);
+        : FailureText(QStringLiteral("Failed to set the selected order status\r\r"), refusal.Error,
+                      QStringLiteral("TDbManager.SetStatus"), TRaisedIn::Exception);
     platform::MessageBox(text, gone ? platform::mtInformation : platform::mtError,
                          {platform::mbOK});
 }

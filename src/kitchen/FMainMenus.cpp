@@ -176,4 +176,3 @@ void TfrmMain::UpdateAllDay()
 {
     m_panelAllDay->Update(*m_orderManager);
 }
-

@@ -201,7 +201,6 @@ void TfrmMain::BuildMenu()
     QMenu *help = m_mainMenu->addMenu(QStringLiteral("&Help"));
     QAction *about = help->addAction(QStringLiteral("&About"));
     connect(about, &QAction::triggered, this, [this] { Guarded(this, [&] { mnuAboutClick(); }); });
-
 }
 
 void TfrmMain::pnlButtonsResize()

@@ -56,8 +56,8 @@ QString TBoardStatus::BannerText(const QDateTime &now) const
                 + m_reason;
             break;
         default:
-            line = QStringLiteral("Orders could not be read since ") + since
-                + QStringLiteral(": ") + m_reason;
+            line = QStringLiteral("Orders could not be read since ") + since + QStringLiteral(": ")
+                + m_reason;
             break;
         }
         if (Alarming(now))

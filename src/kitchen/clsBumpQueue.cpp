@@ -140,13 +140,14 @@ QString TBumpQueue::StatusText(const QDateTime &wallNow, const QDateTime &noData
     const int count = int(m_pending.size());
     const bool allDone = std::all_of(m_pending.begin(), m_pending.end(),
                                      [](const TBump &b) { return b.Prepared; });
-    QString text = count == 1 ? QStringLiteral("1 order ") : QStringLiteral("%1 orders ").arg(count);
+    QString text
+        = count == 1 ? QStringLiteral("1 order ") : QStringLiteral("%1 orders ").arg(count);
     text += allDone ? QStringLiteral("marked done ") : QStringLiteral("marked done or sent back ");
     text += count == 1 ? QStringLiteral("is waiting to be written")
                        : QStringLiteral("are waiting to be written");
     if (since.isValid())
-        text += QStringLiteral(" (no database since ")
-            + since.toString(QStringLiteral("HH:mm")) + QLatin1Char(')');
+        text += QStringLiteral(" (no database since ") + since.toString(QStringLiteral("HH:mm"))
+            + QLatin1Char(')');
     return text;
 }
 

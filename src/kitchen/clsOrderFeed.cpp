@@ -10,8 +10,8 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
-TOrderFeed::TOrderFeed(TOrderManager &orders, TDbManager &db,
-                       TPricesCodeLinkPrinters &printerLinks, QObject *parent)
+TOrderFeed::TOrderFeed(TOrderManager &orders, TDbManager &db, TPricesCodeLinkPrinters &printerLinks,
+                       QObject *parent)
     : QObject(parent)
     , m_orders(orders)
     , m_db(db)

@@ -70,8 +70,9 @@ bool FailureIsLasting(const QString &error, const platform::SqlConnection &conne
     if (!connection.Connected())
         return false;
     static const char *const passing[]
-        = {"locked", "busy", "timeout", "timed out", "time out", "deadlock", "connection",
-           "communication", "network", "closed", "08S01", "08001", "HYT00", "unable to open"};
+        = {"locked",   "busy",       "timeout",       "timed out",     "time out",
+           "deadlock", "connection", "communication", "network",       "closed",
+           "08S01",    "08001",      "HYT00",         "unable to open"};
     for (const char *word : passing) {
         if (error.contains(QLatin1String(word), Qt::CaseInsensitive))
             return false;
@@ -394,9 +395,9 @@ void TPollWorker::Run()
                 });
                 if (at == bumps.end())
                     break;
-                TBumpWriteReport rest = WriteBumps(db, std::vector<TBump>(at + 1, bumps.end()),
-                                                   TBumpClock::MonoMs(), TBumpClock::BootID(),
-                                                   QDateTime::currentDateTime());
+                TBumpWriteReport rest
+                    = WriteBumps(db, std::vector<TBump>(at + 1, bumps.end()), TBumpClock::MonoMs(),
+                                 TBumpClock::BootID(), QDateTime::currentDateTime());
                 report.Refused.push_back({*at, report.Error});
                 report.Written.insert(report.Written.end(), rest.Written.begin(),
                                       rest.Written.end());
@@ -497,8 +498,9 @@ void TPollWorker::Run()
                 const bool watching = m_shared->WatchMs != 0 && m_onChange;
                 if (watching && nextCheck.hasExpired())
                     break;
-                QDeadlineTimer wake = m_shared->Bumps.empty() ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                              : nextBumpTry;
+                QDeadlineTimer wake = m_shared->Bumps.empty()
+                    ? QDeadlineTimer(QDeadlineTimer::Forever)
+                    : nextBumpTry;
                 if (watching && nextCheck < wake)
                     wake = nextCheck;
                 m_shared->Wake.wait(&m_shared->Mutex, wake);
@@ -507,8 +509,7 @@ void TPollWorker::Run()
         bool bumpsDue = false;
         {
             QMutexLocker lock(&m_shared->Mutex);
-            bumpsDue = m_shared->BumpsNew
-                || (!m_shared->Bumps.empty() && nextBumpTry.hasExpired());
+            bumpsDue = m_shared->BumpsNew || (!m_shared->Bumps.empty() && nextBumpTry.hasExpired());
         }
         if (!polled && bumpsDue) {
             writeBumps(true);

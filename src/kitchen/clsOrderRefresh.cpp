@@ -10,7 +10,6 @@
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
 
-
 #include <QDateTime>
 
 #include <algorithm>
@@ -79,11 +78,11 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettin
         AddOrder(polled, settings);
         if (!polled.Unreadable.isEmpty() && m_reported.insert(polled.InvoiceNum).second) {
             const QString reason = polled.Unreadable.join(QStringLiteral("\r"));
-            report.Rows.push_back({polled.InvoiceNum,
-                                   FailureText(QStringLiteral("Failed to refresh invoice\r"),
-                                               reason, QStringLiteral("TfrmMain.RefreshInvoices"),
-                                               TRaisedIn::Exception),
-                                   reason});
+            report.Rows.push_back(
+                {polled.InvoiceNum,
+                 FailureText(QStringLiteral("Failed to refresh invoice\r"), reason,
+                             QStringLiteral("TfrmMain.RefreshInvoices"), TRaisedIn::Exception),
+                 reason});
         }
     }
     // The mark never passes an order that was not read (the result's mark is below it).

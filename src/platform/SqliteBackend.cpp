@@ -178,7 +178,9 @@ public:
         , m_cache(64)
         , m_file(QFile::encodeName(file))
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(m_file.constData(), &st) == 0) {
             m_device = st.st_dev;
             m_inode = st.st_ino;
@@ -189,7 +191,9 @@ public:
     {
         if (!m_db)
             return false;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(m_file.constData(), &st) != 0)
             return true;
         return st.st_dev != m_device || st.st_ino != m_inode;

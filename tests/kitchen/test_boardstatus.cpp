@@ -48,14 +48,16 @@ TEST(BoardStatus, AlarmChimesOnceAMinuteUntilSilencedOrLive)
     EXPECT_FALSE(status.TakeChime(kStart)); // live: nothing
     status.PollFailed(TPollProblem::ConnectionLost, QString(), kStart);
     const Step steps[] = {
-        {"before the two minutes", 119, false}, {"at two minutes", 120, true},
-        {"same minute", 150, false},           {"a minute on", 180, true},
+        {"before the two minutes", 119, false},
+        {"at two minutes", 120, true},
+        {"same minute", 150, false},
+        {"a minute on", 180, true},
         {"again a minute on", 241, true},
     };
     for (const Step &step : steps)
         EXPECT_EQ(status.TakeChime(kStart.addSecs(step.Second)), step.Chime) << step.Name;
-    EXPECT_TRUE(status.BannerText(kStart.addSecs(241))
-                    .endsWith("the board has not been live for 4 min"));
+    EXPECT_TRUE(
+        status.BannerText(kStart.addSecs(241)).endsWith("the board has not been live for 4 min"));
 
     EXPECT_TRUE(status.Silence());
     EXPECT_FALSE(status.TakeChime(kStart.addSecs(400)));
@@ -96,8 +98,9 @@ TEST_F(BumpQueueTest, PendingPressesSurviveARestartAndLeaveWhenWritten)
     stopped.StoppedAt = queue.Pending()[0].ID;
     stopped.Error = QStringLiteral("server unreachable");
     queue.Apply(stopped, kStart.addSecs(10));
-    EXPECT_EQ(queue.StatusText(kStart.addSecs(11), QDateTime()),
-              "3 orders marked done or sent back are waiting to be written (no database since 21:04)");
+    EXPECT_EQ(
+        queue.StatusText(kStart.addSecs(11), QDateTime()),
+        "3 orders marked done or sent back are waiting to be written (no database since 21:04)");
 
     TBumpWriteReport written;
     written.Written = {queue.Pending()[0].ID, queue.Pending()[1].ID};

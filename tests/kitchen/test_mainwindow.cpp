@@ -202,6 +202,15 @@ TEST_F(MainWindowTest, DoneWritesTheStatusBothWays)
                       .arg(invoiceNum))
             .isNull());
     EXPECT_EQ(Window->OrderManager().Displayed().Count(), 1);
+    // The status bar names the order selected now, and nothing once none is left.
+    EXPECT_EQ(Window->StatusPanelText(0), QStringLiteral("Selected Invoice #: %1").arg(Selected()));
+    const int second = Selected();
+    Window->MarkSelectedDone();
+    EXPECT_EQ(Window->StatusPanelText(0), "");
+    Window->ToggleView();
+    Window->MarkSelectedDone(); // the second back to waiting
+    Window->ToggleView();
+    ASSERT_EQ(Selected(), second);
 
     Window->ToggleView();
     EXPECT_EQ(Window->StatusText(), "Prepared Orders");

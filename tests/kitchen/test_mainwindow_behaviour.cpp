@@ -17,8 +17,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -989,8 +989,9 @@ TEST_F(MonitorBehaviour, PendingBumpsEndAtTheLastPressAndAGoneOrderIsToldOnce)
     ReconnectFails = false;
     ASSERT_TRUE(Window->WaitForBumps(15000));
     EXPECT_EQ(Prepared(102), 0);
-    ASSERT_EQ(MessageTexts(), QStringList({"Order 101 is no longer in the database: its Done was "
-                                           "not written"}));
+    ASSERT_EQ(MessageTexts(),
+              QStringList({"Order 101 is no longer in the database: its Done was "
+                           "not written"}));
     Poll();
     EXPECT_EQ(DisplayedNumbers(), (std::vector<int> {102}));
     Window.reset();
@@ -1012,7 +1013,8 @@ TEST_F(MonitorBehaviour, DamagedJournalIsToldOnceAndDoneStillReachesTheDatabase)
     Start();
     ASSERT_EQ(Dialogs.Requests().size(), 1);
     EXPECT_EQ(Dialogs.Last().Type, platform::mtWarning);
-    EXPECT_TRUE(Dialogs.Last().Text.startsWith("The bump journal ")) << MessageTexts()[0].toStdString();
+    EXPECT_TRUE(Dialogs.Last().Text.startsWith("The bump journal "))
+        << MessageTexts()[0].toStdString();
     Key(Qt::Key_1, Qt::KeypadModifier);
     ASSERT_TRUE(Window->WaitForBumps());
     EXPECT_EQ(Prepared(101), 1);

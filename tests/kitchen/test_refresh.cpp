@@ -245,9 +245,10 @@ TEST_F(RefreshTest, ConnectionThatCannotBeReopenedSkipsThePollWithOneMessage)
     EXPECT_FALSE(Poll());
     EXPECT_EQ(Orders.Count(), 0);
     EXPECT_EQ(Last.Problem, TPollProblem::ConnectionLost);
-    EXPECT_EQ(Reported, QStringList({"The database connection cannot be opened\r\rClick Options | "
-                                     "Settings and make sure the connection string has been "
-                                     "correctly setup"}));
+    EXPECT_EQ(Reported,
+              QStringList({"The database connection cannot be opened\r\rClick Options | "
+                           "Settings and make sure the connection string has been "
+                           "correctly setup"}));
 
     // The next poll, with the server back, fetches the order.
     Poller.EnsureConnected = [] {
@@ -313,7 +314,8 @@ TEST_F(RefreshTest, FailedOrderFetchAddsNothingAndSaysSoOnce)
     EXPECT_FALSE(Poll());
     EXPECT_EQ(Orders.Count(), 0);
     ASSERT_EQ(Reported.size(), 1);
-    EXPECT_TRUE(Reported[0].startsWith("Failed to get invoices to display on the kitchen monitor\r"));
+    EXPECT_TRUE(
+        Reported[0].startsWith("Failed to get invoices to display on the kitchen monitor\r"));
     Db.Exec("ALTER TABLE InvoicesGone RENAME TO Invoices");
     EXPECT_TRUE(Poll());
     EXPECT_EQ(Orders.Count(), 1);
