@@ -501,6 +501,34 @@ void BM_FirstPoll600(benchmark::State &state)
 }
 BENCHMARK(BM_FirstPoll600)->Unit(benchmark::kMillisecond);
 
+// A 1 ms timer on the calling thread's event loop: the longest gap between two of its ticks is
+// the longest the loop was kept from running.
+class GapProbe
+{
+public:
+    GapProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_worstNs = std::max(m_worstNs, m_gap.nsecsElapsed());
+            m_gap.start();
+        });
+    }
+    void Start()
+    {
+        m_gap.start();
+        m_timer.start();
+    }
+    void Stop() { m_timer.stop(); }
+    qint64 WorstGapNs() const { return m_worstNs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_gap;
+    qint64 m_worstNs = 0;
+};
+
 void BM_UiStallFirstPoll600(benchmark::State &state)
 {
     Database().SetOverrung(0);
@@ -520,19 +548,10 @@ void BM_UiStallFirstPoll600(benchmark::State &state)
         window->LoadSettings = window->CurrentSettings;
         window->resize(1280, 1024);
 
-        QElapsedTimer gap;
-        qint64 worstGapNs = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            worstGapNs = std::max(worstGapNs, gap.nsecsElapsed());
-            gap.start();
-        });
+        GapProbe probe;
         QElapsedTimer total;
         total.start();
-        gap.start();
-        probe.start();
+        probe.Start();
         window->show(); // the first poll is posted once the window is shown
         while (window->PollsApplied() == 0 && total.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -541,9 +560,9 @@ void BM_UiStallFirstPoll600(benchmark::State &state)
         const qint64 applied = total.elapsed();
         while (total.elapsed() < applied + 20)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        probe.stop();
+        probe.Stop();
         held = window->OrderManager().Count();
-        state.SetIterationTime(double(worstGapNs) / 1e9);
+        state.SetIterationTime(double(probe.WorstGapNs()) / 1e9);
         window.reset();
     }
     if (held != kOrders)
@@ -590,26 +609,17 @@ void BM_UiStallDoneOffline(benchmark::State &state)
         const int invoiceNum = selected ? selected->InvoiceNum() : 0;
         state.ResumeTiming();
 
-        QElapsedTimer gap;
-        qint64 worstGapNs = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            worstGapNs = std::max(worstGapNs, gap.nsecsElapsed());
-            gap.start();
-        });
+        GapProbe probe;
         QElapsedTimer total;
         total.start();
-        gap.start();
-        probe.start();
+        probe.Start();
         QTimer::singleShot(20, window.get(), [&window] {
             window->HandleKey(Qt::Key_1, Qt::KeypadModifier, true); // Done (1)
         });
         while (total.elapsed() < 250)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        probe.stop();
-        state.SetIterationTime(double(worstGapNs) / 1e9);
+        probe.Stop();
+        state.SetIterationTime(double(probe.WorstGapNs()) / 1e9);
 
         state.PauseTiming();
         const TDisplayInvoice *after = window->OrderManager().Displayed().Current();

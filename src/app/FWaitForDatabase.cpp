@@ -2,6 +2,7 @@
 
 #include "framework/moxAppInfo.h"
 
+#include "kitchen/FMain.h"
 #include "kitchen/clsGalleySettings.h"
 
 #include "platform/SqlConnection.h"
@@ -71,16 +72,9 @@ bool WaitForDatabase(const QString &connectionString, const QString &since, int 
     window.setStyleSheet(QStringLiteral("background-color: black;"));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *band = new QLabel(
-        QStringLiteral("No connection to the database since %1, retrying").arg(since), &window);
-    band->setObjectName(QStringLiteral("panelProblem"));
-    band->setAlignment(Qt::AlignCenter);
-    band->setWordWrap(true);
-    QFont font = band->font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    band->setFont(font);
-    band->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 6px;"));
+    QLabel *band = NewProblemBand(&window);
+    band->setText(QStringLiteral("No connection to the database since %1, retrying").arg(since));
+    band->show();
     layout->addWidget(band);
     layout->addStretch(1);
     if (const QScreen *screen = window.screen())

@@ -63,6 +63,10 @@ struct TMainSettings
     int OfflineAlarmMinutes = 0;
 };
 
+// The red band of database problems, as the board and the screen waiting for the database
+// show it; hidden until it has something to say.
+QLabel *NewProblemBand(QWidget *parent);
+
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT

@@ -44,6 +44,21 @@ const ButtonDef ButtonDefs[] = {
 
 } // namespace
 
+QLabel *NewProblemBand(QWidget *parent)
+{
+    auto *band = new QLabel(parent);
+    band->setObjectName(QStringLiteral("panelProblem"));
+    band->setAlignment(Qt::AlignCenter);
+    band->setWordWrap(true);
+    QFont bannerFont = band->font();
+    bannerFont.setBold(true);
+    bannerFont.setPixelSize(20);
+    band->setFont(bannerFont);
+    band->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 6px;"));
+    band->hide();
+    return band;
+}
+
 void TfrmMain::BuildWindow()
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -56,17 +71,7 @@ void TfrmMain::BuildWindow()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    m_banner = new QLabel(central);
-    m_banner->setObjectName(QStringLiteral("panelProblem"));
-    m_banner->setAlignment(Qt::AlignCenter);
-    m_banner->setWordWrap(true);
-    QFont bannerFont = m_banner->font();
-    bannerFont.setBold(true);
-    bannerFont.setPixelSize(20);
-    m_banner->setFont(bannerFont);
-    m_banner->setStyleSheet(
-        QStringLiteral("background-color: #c00000; color: white; padding: 6px;"));
-    m_banner->hide();
+    m_banner = NewProblemBand(central);
     outer->addWidget(m_banner);
 
     m_panelTop = new QWidget(central);
