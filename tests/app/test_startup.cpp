@@ -304,7 +304,9 @@ TEST_F(Startup, WithTheBannerOnAMissingDatabaseIsWaitedFor)
                 if (auto *label = window->findChild<QLabel *>("panelProblem"))
                     band = label->text();
         }
-        QFile::copy(db.File(), later); // the database is up
+        // The database is up, whole at once (never a file half written).
+        QFile::copy(db.File(), later + ".part");
+        QFile::rename(later + ".part", later);
     });
     const TStartupResult r = RunStartup();
     StartupRetryMs = retryBefore;
