@@ -75,15 +75,21 @@ bool TDisplayInvoice::RefreshAge(const QDateTime &now)
         return false;
     if (m_stringGrid->Objects(cell.Col, cell.Row) != static_cast<void *>(this))
         return false; // not drawn there (queued, or another order took the cell)
-    const QString header = HeaderLine(now);
     const TColor field = HeaderFieldColour(now);
     bool changed = false;
     if (m_stringGrid->CellColor(cell.Col, cell.Row) != field) {
         m_stringGrid->SetCellColor(cell.Col, cell.Row, field);
         changed = true;
     }
-    if (m_stringGrid->Cells(cell.Col, cell.Row) != header) {
-        m_stringGrid->SetCells(cell.Col, cell.Row, header);
+    // The header text changes once a minute: it is built again only then, or when the cell
+    // no longer shows the text written last (a layout drew it anew).
+    const qint64 age = Date().isValid() ? HourMinuteOf(ElapsedTime(now)) : -1;
+    if (age == m_headerAge && m_stringGrid->Cells(cell.Col, cell.Row) == m_headerText)
+        return changed;
+    m_headerAge = age;
+    m_headerText = HeaderLine(now);
+    if (m_stringGrid->Cells(cell.Col, cell.Row) != m_headerText) {
+        m_stringGrid->SetCells(cell.Col, cell.Row, m_headerText);
         changed = true;
     }
     return changed;

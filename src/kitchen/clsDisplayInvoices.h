@@ -163,6 +163,9 @@ private:
     TDisplayNumber m_displayNumber = dnInvoiceNum;
     bool m_selected = false;
     bool m_expanded = false;
+    // The header text RefreshAge wrote last and the age it shows (-1: none).
+    QString m_headerText;
+    qint64 m_headerAge = -2;
     bool m_queued = false;
     bool m_autoExpand = false;
     TColor m_textColour = clBlack;

@@ -169,8 +169,12 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
         // Orders done or sent back elsewhere; a database that failed already is not asked
         // again.
         if (request.Follow && !result.FetchFailed && !result.OverrungFailed
-            && !m_db.GetChangedStatus(request.Followed, result.PreparedChanged))
-            result.FollowFailed = true;
+            && !(FollowUnchanged && FollowUnchanged())) {
+            if (!m_db.GetChangedStatus(request.Followed, result.PreparedChanged))
+                result.FollowFailed = true;
+            else if (FollowDone)
+                FollowDone();
+        }
     }
     result.LastInvoiceNum = m_db.LastInvoiceNum();
     if (!errors.isEmpty())
@@ -358,13 +362,20 @@ void TPollWorker::Run()
         lastError = text;
     };
     makers.OnError = db.OnError;
+    // The embedded database's data version at the last follow statement that went through: a
+    // poll that finds the same version has nothing to follow (only other connections' commits
+    // move it; this connection's own writes are the monitor's bumps, which it holds already).
+    std::optional<qint64> followMark;
+    std::optional<qint64> markBeforeFollow;
     const auto ensureConnected = [&] {
         // A database file deleted or replaced under the connection: the next statement would
         // go to the unlinked file, so the one at the path is opened instead.
         if (connection.Connected() && connection.FileReplaced())
             connection.Close();
-        if (!connection.Connected())
+        if (!connection.Connected()) {
+            followMark.reset(); // versions of another connection do not compare
             m_open(connection);
+        }
         if (!connection.Connected())
             throw std::runtime_error("The database connection is closed.");
     };
@@ -434,6 +445,20 @@ void TPollWorker::Run()
 
     // The change check, on this thread's connection.
     TChangeCheck check(&connection);
+    poller.FollowUnchanged = [&] {
+        markBeforeFollow.reset();
+        if (connection.Dialect() != platform::SqlDialect::Sqlite)
+            return false; // a server's marks miss a flag set back: always asked there
+        try {
+            markBeforeFollow = check.Read().Version;
+        } catch (const std::exception &) {
+            return false;
+        }
+        return followMark && *followMark == *markBeforeFollow;
+    };
+    poller.FollowDone = [&] {
+        followMark = markBeforeFollow;
+    };
     MarkReader readMark = m_readMark;
     if (!readMark)
         readMark = [&check](platform::SqlConnection &) {
@@ -528,8 +553,10 @@ void TPollWorker::Run()
             continue;
         }
         now = request.Now;
-        if (request.Reopen)
+        if (request.Reopen) {
             connection.Close();
+            followMark.reset();
+        }
         auto result = std::make_shared<const TPollResult>(poller.Poll(request));
         QMetaObject::invokeMethod(
             this, [this, result] { m_onResult(result); }, Qt::QueuedConnection);

@@ -143,6 +143,12 @@ public:
 
     // Runs once the connection is open, before anything is read. Unset: nothing.
     std::function<void()> BeforeRead;
+    // Runs just before the follow statement: true when the database cannot have changed since
+    // the last follow statement that went through, which is then not sent (the orders held
+    // are as the database holds them). Unset: always sent.
+    std::function<bool()> FollowUnchanged;
+    // The follow statement went through.
+    std::function<void()> FollowDone;
 
     TPollResult Poll(const TPollRequest &request);
 

@@ -37,11 +37,16 @@ QDateTime DaysToDateTime(double days)
     return QDateTime(DayZero().addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
-QString FormatHourMinute(double days)
+qint64 HourMinuteOf(double days)
 {
     const double fraction = std::fabs(days - std::trunc(days));
     const qint64 msecs = std::llround(fraction * double(kMSecsPerDay)) % kMSecsPerDay;
-    const qint64 minutes = msecs / 60000;
+    return msecs / 60000;
+}
+
+QString FormatHourMinute(double days)
+{
+    const qint64 minutes = HourMinuteOf(days);
     return QStringLiteral("%1:%2")
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));

@@ -28,6 +28,8 @@ double DateTimeToDays(const QDateTime &value);
 QDateTime DaysToDateTime(double days);
 // The time of day of a day number as "hh:nn" (hours 00-23, minutes), e.g. 68 minutes
 // (0.04722...) gives "01:08" and 25 hours gives "01:00"; rounded to the nearest millisecond.
+// The whole minutes FormatHourMinute shows for a day fraction (hours * 60 + minutes).
+qint64 HourMinuteOf(double days);
 QString FormatHourMinute(double days);
 
 class TInvoice : public TCollectionDBItem

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -518,6 +522,55 @@ TEST(ChangeCheck, SqliteMarkMovesOnlyWhenAnotherConnectionCommits)
     EXPECT_EQ(TChangeCheck::IntervalMs(own), TChangeCheck::kSqliteIntervalMs);
     own.Close();
     EXPECT_THROW(check.Read(), platform::DbError);
+}
+
+} // namespace
+
+namespace {
+
+// On the embedded database the poll's thread sends the follow statement only when another
+// connection committed since the last one: an idle kitchen holding hundreds of orders asks
+// nothing, and an order done elsewhere is still seen at the next poll.
+TEST(PollWorkerFollow, FollowStatementOnlyAfterAnotherConnectionCommitted)
+{
+    testsupport::TestDatabase db;
+    db.Exec("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (101, 1, '"
+            + QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd HH:mm:ss.zzz") + "')");
+    std::atomic<platform::SqlConnection *> connection {nullptr};
+    std::shared_ptr<const TPollResult> last;
+    TPollWorker worker(
+        [&](platform::SqlConnection &c) {
+            c.Open(db.ConnectionString());
+            connection = &c;
+        },
+        [&](std::shared_ptr<const TPollResult> result) { last = std::move(result); });
+    const auto poll = [&] {
+        last.reset();
+        TPollRequest request;
+        request.FetchOrders = false;
+        request.CheckOverrung = false;
+        request.Follow = true;
+        request.Followed = {{101, false}};
+        worker.Post(request);
+        QDeadlineTimer deadline(10000);
+        while (!last && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(last);
+        EXPECT_FALSE(last && last->Failed());
+        return (*connection).StatementCount();
+    };
+    const qint64 first = poll();
+    const qint64 second = poll();
+    const qint64 third = poll();
+    EXPECT_EQ(third - second, second - first) << "the same cost each idle poll";
+    db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 101"); // another screen
+    const qint64 fourth = poll();
+    EXPECT_EQ(fourth - third, third - second + 1) << "the follow statement is sent again";
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->PreparedChanged, (std::vector<TDbManager::THeldStatus> {{101, true}}));
+    const qint64 fifth = poll();
+    EXPECT_EQ(fifth - fourth, third - second);
+    EXPECT_TRUE(last->PreparedChanged.empty() || last->PreparedChanged.front().Prepared);
 }
 
 } // namespace
