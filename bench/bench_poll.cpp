@@ -529,6 +529,17 @@ private:
     qint64 m_worstNs = 0;
 };
 
+// The real main window on con with the given settings (not copied: they stay the caller's).
+std::unique_ptr<TfrmMain> BenchWindow(platform::SqlConnection &con, const TMainSettings &settings)
+{
+    auto window = std::make_unique<TfrmMain>(&con);
+    window->CurrentSettings = [&settings] {
+        return settings;
+    };
+    window->LoadSettings = window->CurrentSettings;
+    return window;
+}
+
 void BM_UiStallFirstPoll600(benchmark::State &state)
 {
     Database().SetOverrung(0);
@@ -541,11 +552,7 @@ void BM_UiStallFirstPoll600(benchmark::State &state)
     for (auto _ : state) {
         platform::SqlConnection con;
         con.Open(Database().db.ConnectionString());
-        auto window = std::make_unique<TfrmMain>(&con);
-        window->CurrentSettings = [&settings] {
-            return settings;
-        };
-        window->LoadSettings = window->CurrentSettings;
+        auto window = BenchWindow(con, settings);
         window->resize(1280, 1024);
 
         GapProbe probe;
@@ -585,11 +592,7 @@ void BM_UiStallDoneOffline(benchmark::State &state)
         state.PauseTiming();
         platform::SqlConnection con;
         con.Open(Database().db.ConnectionString());
-        auto window = std::make_unique<TfrmMain>(&con);
-        window->CurrentSettings = [&settings] {
-            return settings;
-        };
-        window->LoadSettings = window->CurrentSettings;
+        auto window = BenchWindow(con, settings);
         const QString connectionString = con.ConnectionString();
         // A database that does not answer: opening the poll's connection waits (as a login to
         // a server that is gone waits for its time-out).

@@ -10,19 +10,8 @@ bin=$(cd "${1:?usage: idle.sh BIN_DIR}" && pwd)
 idle=${IDLE_SECONDS:-10}
 orders=600
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VELA_REGISTRY_DIR=$work/registry
-export XDG_RUNTIME_DIR=$work/runtime
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-db=$work/demo.db
-
-"$bin/vela-demo" setup --db "$db" --fresh >/dev/null
-sqlite3 "$db" "UPDATE SysData SET Value = '' WHERE Item = 'PLABEL DEV'"
-"$bin/vela-demo" simulate --db "$db" --count "$orders" --interval 0 --seed 1 >/dev/null
-sqlite3 "$db" "UPDATE Invoices SET Status = 0 WHERE Status <> 0"
+# shellcheck source=demo600.sh
+source "$(dirname "$0")/demo600.sh"
 # IDLE_SET="Name=Value ..." overrides monitor settings (e.g. IDLE_SET="InstantOrders=0").
 for pair in ${IDLE_SET:-}; do
   "$bin/vela-reg" set 'HKEY_LOCAL_MACHINE\SOFTWARE\MOX\Galley' "${pair%%=*}" "${pair#*=}"

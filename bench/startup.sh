@@ -17,21 +17,8 @@ runs=${2:-7}
 settle=${STARTUP_SETTLE:-1}
 orders=600
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VELA_REGISTRY_DIR=$work/registry
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-db=$work/demo.db
-
-"$bin/vela-demo" setup --db "$db" --fresh >/dev/null
-# No label printer: nothing in the start waits on a printer.
-sqlite3 "$db" "UPDATE SysData SET Value = '' WHERE Item = 'PLABEL DEV'"
-"$bin/vela-demo" simulate --db "$db" --count "$orders" --interval 0 --seed 1 >/dev/null
-# The simulator voids some orders at the till; a voided order is never fetched, and the
-# monitor is to hold all 600.
-sqlite3 "$db" "UPDATE Invoices SET Status = 0 WHERE Status <> 0"
+# shellcheck source=demo600.sh
+source "$(dirname "$0")/demo600.sh"
 live=$(sqlite3 "$db" "SELECT COUNT(*) FROM Invoices WHERE Status = 0 AND OrderNum > 0")
 lines=$(sqlite3 "$db" "SELECT COUNT(*) FROM LineItem")
 echo "demo database: $live live orders of the last minute, $lines line items"

@@ -121,8 +121,8 @@ void TfrmMain::FormCreate()
     m_feed->Settings = [this] {
         return Settings().Refresh;
     };
-    m_feed->OnPollApplied = [this](const TPollResult &result, const TPollReport &report) {
-        Guarded(this, [&] { PollApplied(result, report); });
+    m_feed->OnPollApplied = [this](const TPollReport &report) {
+        Guarded(this, [&] { PollApplied(report); });
     };
     m_feed->OnBumpRefused = [this](const TBumpWriteReport::TRefusal &refusal) {
         Guarded(this, [&] { BumpRefused(refusal); });
@@ -209,7 +209,6 @@ void TfrmMain::FormShow()
     m_feed->ChangeCheckMs = ChangeCheckMs;
     m_feed->JournalPath = JournalPath;
     m_feed->Database = DatabaseIdentity(m_con->ConnectionString());
-    m_feed->SetWatch(settings.InstantOrders);
     TFeedHold hold(*m_feed);
     m_feed->Start(); // bumps of an earlier run are written before the first poll reads
     if (const QString notice = m_feed->Bumps().TakeNotice(); !notice.isEmpty())
@@ -243,8 +242,7 @@ void TfrmMain::ApplySettings()
         m_tmrFlashMessage->start();
     m_orderManager->RefreshAges();
     m_panelAllDay->SetFontSize(settings.Refresh.FontSize);
-    if (m_feed->Timer()->isActive() || !m_feed->PollPending())
-        m_feed->Reschedule();
+    m_feed->Reschedule();
 }
 
 void TfrmMain::ApplyReportGroup()
@@ -334,9 +332,8 @@ void TfrmMain::SetClock(std::function<QDateTime()> clock)
     m_orderManager->SetClock(std::move(clock));
 }
 
-void TfrmMain::PollApplied(const TPollResult &result, const TPollReport &report)
+void TfrmMain::PollApplied(const TPollReport &report)
 {
-    (void)result;
     const TMainSettings settings = Settings();
     const QDateTime now = m_orderManager->Now();
     if (!report.Failed()) {

@@ -190,7 +190,7 @@ private:
     // Runs an operation that may open a window over the board: polls pause and nothing that
     // arrives meanwhile is applied until it closes.
     void OverTheBoard(const std::function<void()> &operation);
-    void PollApplied(const TPollResult &result, const TPollReport &report);
+    void PollApplied(const TPollReport &report);
     void BumpRefused(const TBumpWriteReport::TRefusal &refusal);
     void ShowStatus();
     void ShowBanner();

@@ -33,6 +33,7 @@ void TBoardStatus::PollSucceeded()
 
 void TBoardStatus::RowFailed(int invoiceNum, const QString &reason, const QDateTime &now)
 {
+    std::erase_if(m_notes, [&now](const Note &note) { return now >= note.Until; });
     m_notes.push_back({now.addSecs(kNoteSeconds),
                        QStringLiteral("Order %1 has values that cannot be read (%2); it is shown "
                                       "with what could be read")
@@ -80,7 +81,6 @@ bool TBoardStatus::Alarming(const QDateTime &now) const
 
 bool TBoardStatus::TakeChime(const QDateTime &now)
 {
-    std::erase_if(m_notes, [&now](const Note &note) { return now >= note.Until; });
     if (m_silenced || !Alarming(now))
         return false;
     if (m_lastChime.isValid() && m_lastChime.secsTo(now) < kChimeSeconds)

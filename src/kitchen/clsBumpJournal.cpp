@@ -362,19 +362,7 @@ bool TBumpJournal::MarkRefused(qint64 id, const QString &error)
 
 bool TBumpJournal::MarkAttempt(qint64 id, const QString &error)
 {
-    platform::SqlParams params {
-        {QStringLiteral("ID"), id},
-        {QStringLiteral("Error"), error},
-    };
-    int affected = 0;
-    const QString what = QStringLiteral("Recording a try of press %1").arg(id);
-    if (!Check(what,
-               RunOn(m_connection.get(),
-                     QStringLiteral("UPDATE Bumps SET Attempts = Attempts + 1, LastError = :Error "
-                                    "WHERE BumpID = :ID"),
-                     params, nullptr, &affected)))
-        return false;
-    return affected > 0 || Check(what, QStringLiteral("no such press."));
+    return SetState(id, TBumpState::Pending, error); // still waiting, one try more
 }
 
 QString TBumpJournal::Database()

@@ -28,10 +28,7 @@ bool TBumpQueue::Open()
         return false;
     }
     m_journal = std::move(journal);
-    std::vector<TBump> pending = m_journal->Pending();
-    // Presses kept in memory before (none at start) stay behind the recorded ones.
-    pending.insert(pending.end(), m_pending.begin(), m_pending.end());
-    m_pending = std::move(pending);
+    m_pending = m_journal->Pending();
     return true;
 }
 

@@ -26,8 +26,9 @@ public:
     TBumpQueue(QString journalPath, QString database);
     ~TBumpQueue();
 
-    // Opens the journal and takes its pending presses of this database. False when it cannot
-    // be used: presses are then kept in memory (Notice()).
+    // Opens the journal and takes its pending presses of this database; call once, before
+    // the first press. False when it cannot be used: presses are then kept in memory
+    // (Notice()).
     bool Open();
     bool Journalled() const { return m_journal != nullptr; }
 

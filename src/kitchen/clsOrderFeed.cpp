@@ -53,7 +53,7 @@ TPollWorker &TOrderFeed::Worker()
     return *m_worker;
 }
 
-void TOrderFeed::Start()
+TBumpQueue &TOrderFeed::OpenBumps()
 {
     if (!m_bumps) {
         m_bumps = std::make_unique<TBumpQueue>(JournalPath, Database);
@@ -63,16 +63,19 @@ void TOrderFeed::Start()
         if (m_bumps->PendingCount() > 0)
             Worker().PostBumps(m_bumps->Pending());
     }
+    return *m_bumps;
+}
+
+void TOrderFeed::Start()
+{
+    OpenBumps();
     m_schedule.Start();
     Reschedule();
 }
 
 TBump TOrderFeed::Press(int invoiceNum, bool prepared)
 {
-    if (!m_bumps) {
-        m_bumps = std::make_unique<TBumpQueue>(JournalPath, Database);
-        m_bumps->Open();
-    }
+    OpenBumps();
     const TBump bump = m_bumps->Press(invoiceNum, prepared, QDateTime::currentDateTime());
     Worker().PostBumps({bump});
     if (OnBumpsChanged)
@@ -153,9 +156,9 @@ std::function<void()> TOrderFeed::ApplyResult(const std::shared_ptr<const TPollR
     ++m_pollsApplied;
     m_schedule.Finished();
     Reschedule();
-    return [this, result, report] {
+    return [this, report] {
         if (OnPollApplied)
-            OnPollApplied(*result, *report);
+            OnPollApplied(*report);
     };
 }
 

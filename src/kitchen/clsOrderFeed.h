@@ -50,7 +50,7 @@ public:
     // The monitor settings the polls are made with, current at each call.
     std::function<TRefreshSettings()> Settings;
     // Told after a poll's result has been applied, outside any question of the feed's.
-    std::function<void(const TPollResult &, const TPollReport &)> OnPollApplied;
+    std::function<void(const TPollReport &)> OnPollApplied;
     // A bump the database refused for good (reported once).
     std::function<void(const TBumpWriteReport::TRefusal &)> OnBumpRefused;
     // The pending bumps changed (the status line may say something else now).
@@ -93,6 +93,9 @@ public:
 
 private:
     TPollWorker &Worker();
+    // The bump queue, opened (and its journal's waiting presses handed to the worker) on
+    // first use.
+    TBumpQueue &OpenBumps();
     void Post(const TScheduledPoll &poll);
     // apply changes the board and returns what is to be told afterwards (may be empty).
     using Apply = std::function<std::function<void()>()>;

@@ -35,8 +35,7 @@ void TPollSchedule::SetInstant(bool on)
 
 void TPollSchedule::Start()
 {
-    m_started = true;
-    m_forced = true;
+    PollNow();
 }
 
 void TPollSchedule::PollNow()
