@@ -174,10 +174,10 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [ -n "$second_win" ] || echo "the second monitor showed no window"
-xdotool windowfocus --sync "$first_win" || true
 before=$(waiting)
 done_num=
 for _ in 1 2 3 4 5 6; do
+  focus_window "$first_win" # the second monitor's window came up over it
   xdotool key KP_1
   for _ in $(seq 1 50); do
     for n in ${before//,/ }; do

@@ -1,5 +1,17 @@
 # Helpers for driving the real monitor inside an X server (source this under xvfb-run).
 
+# focus_window WINDOW: gives WINDOW the keyboard focus, trying for up to 5 s (a window not
+# viewable yet refuses it with BadMatch, as a busy machine shows). Never fails.
+focus_window() {
+  for _ in $(seq 1 50); do
+    if timeout 2 xdotool windowfocus --sync "$1" 2>/dev/null && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 0
+}
+
 # start_monitor PROGRAM: starts the monitor in the background and waits up to 30 s for its
 # window. Sets monitor_pid and monitor_win; fails when no window appeared.
 start_monitor() {
@@ -11,7 +23,7 @@ start_monitor() {
     kill "$monitor_pid" 2>/dev/null || true
     return 1
   fi
-  xdotool windowfocus --sync "$monitor_win" || true
+  focus_window "$monitor_win"
   xdotool key Num_Lock # bump bars send keypad digits with NumLock on
 }
 
@@ -19,7 +31,7 @@ start_monitor() {
 # when it did not close, or ended with a non-zero exit code.
 close_monitor() {
   # A dialog that was shown meanwhile may have left the keyboard focus elsewhere.
-  xdotool windowfocus --sync "$monitor_win" || true
+  focus_window "$monitor_win"
   xdotool key KP_Subtract
   for _ in $(seq 1 100); do
     kill -0 "$monitor_pid" 2>/dev/null || break
