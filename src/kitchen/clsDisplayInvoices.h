@@ -102,6 +102,10 @@ public:
     // The maker's employee number; empty when nobody is assigned.
     const QString &EmpNum() const { return m_empNum; }
     void SetEmpNum(const QString &value) { m_empNum = value; }
+    // Lines were added at the till since the cook last selected or expanded the order: its
+    // header blinks until then. Set by the refresh, cleared by the order list.
+    bool Changed() const { return m_changed; }
+    void SetChanged(bool value) { m_changed = value; }
 
     // The cell of the order's first line, and the cell after its last drawn line (where
     // the next order may start).
@@ -177,6 +181,7 @@ private:
     TColor m_empColour = clBlack;
     int m_fontSize = 10;
     QString m_empNum;
+    bool m_changed = false;
     TGridCoord m_position;
     TGridCoord m_endPosition;
     TCellColors m_headerColors;

@@ -20,6 +20,9 @@ void TLineitemItem::Clear()
     m_invoiceNum = 0;
     m_date = QDateTime();
     m_vatRate = 0;
+    m_lineItemID = 0;
+    m_added = false;
+    m_removed = false;
 }
 
 void TLineitemItem::CopyFrom(const TRootCollectionItem &source)
@@ -35,6 +38,9 @@ void TLineitemItem::CopyFrom(const TRootCollectionItem &source)
         m_invoiceNum = other->m_invoiceNum;
         m_date = other->m_date;
         m_vatRate = other->m_vatRate;
+        m_lineItemID = other->m_lineItemID;
+        m_added = other->m_added;
+        m_removed = other->m_removed;
     }
 }
 
@@ -45,6 +51,8 @@ bool TLineitemItem::Populate(platform::SqlQuery *dataSet)
     const auto has = [dataSet](const char *name) {
         return dataSet->HasField(QLatin1StringView(name));
     };
+    if (has("LineItemID"))
+        m_lineItemID = dataSet->FieldByName(u"LineItemID").AsInteger();
     if (has("InvoiceNum"))
         m_invoiceNum = dataSet->FieldByName(u"InvoiceNum").AsInteger();
     if (has("LineNum"))

@@ -56,6 +56,17 @@ public:
     double VatRate() const { return m_vatRate; }
     void SetVatRate(double value) { m_vatRate = value; }
 
+    // The row's key (LineItem.LineItemID); 0 when not known.
+    int LineItemID() const { return m_lineItemID; }
+    void SetLineItemID(int value) { m_lineItemID = value; }
+    // Written at the till after the kitchen had the order: the cook must not miss it.
+    bool Added() const { return m_added; }
+    void SetAdded(bool value) { m_added = value; }
+    // Deleted at the till, or its quantity set to 0 or below, after the kitchen had the
+    // order: kept, struck through, so the cook sees what no longer counts.
+    bool Removed() const { return m_removed; }
+    void SetRemoved(bool value) { m_removed = value; }
+
 private:
     double m_quantity = 0;
     QString m_quantityText;
@@ -66,6 +77,9 @@ private:
     int m_invoiceNum = 0;
     QDateTime m_date;
     double m_vatRate = 0;
+    int m_lineItemID = 0;
+    bool m_added = false;
+    bool m_removed = false;
 };
 
 // The line items of one invoice, in the order they were added. Owns its items.

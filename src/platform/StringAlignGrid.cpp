@@ -16,6 +16,7 @@ QFont ToQFont(const TFont &font, const QFont &base)
         result.setPointSize(font.Size);
     result.setBold(font.Bold);
     result.setItalic(font.Italic);
+    result.setStrikeOut(font.StrikeOut);
     return result;
 }
 

@@ -24,6 +24,7 @@ struct TFont
     int Size = 8; // points
     bool Bold = false;
     bool Italic = false;
+    bool StrikeOut = false;
     TColor Color = clWindowText;
 
     bool operator==(const TFont &) const = default;
