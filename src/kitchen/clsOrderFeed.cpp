@@ -24,6 +24,11 @@ TOrderFeed::TOrderFeed(TOrderManager &orders, TDbManager &db, TPricesCodeLinkPri
     m_refresh.PendingStatus = [this](int invoiceNum) {
         return m_bumps ? m_bumps->PendingStatus(invoiceNum) : std::nullopt;
     };
+    // An order done that received new lines is sent back as a cook's undo is: every screen
+    // agrees, and the next Done stamps the time the additions were finished.
+    m_refresh.Reopen = [this](int invoiceNum) {
+        Press(invoiceNum, false);
+    };
 }
 
 TOrderFeed::~TOrderFeed()

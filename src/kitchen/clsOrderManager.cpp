@@ -459,6 +459,17 @@ int TOrderManager::FollowPrepared(const std::vector<std::pair<int, bool>> &chang
     return moved;
 }
 
+void TOrderManager::LinesChanged(const std::vector<int> &invoiceNums)
+{
+    for (int invoiceNum : invoiceNums) {
+        const int index = IndexOfInvoiceNum(invoiceNum);
+        if (index >= 0 && (InCurrentView(*Items(index)) || m_displayed.IndexOf(Items(index)) != -1)) {
+            DisplayFrom(FirstDisplayedIndex());
+            return;
+        }
+    }
+}
+
 void TOrderManager::NotifySelect()
 {
     if (OnOrderSelect && !m_displayed.IsEmpty() && m_displayed.Current())

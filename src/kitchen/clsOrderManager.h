@@ -183,6 +183,10 @@ public:
     // laid out again, from its first displayed order, when an order left or joined it.
     // Numbers not held are passed over. Returns the number of orders moved.
     int FollowPrepared(const std::vector<std::pair<int, bool>> &changes);
+    // The lines of these held orders changed (at the till): the view is laid out again, from
+    // its first displayed order, when one of them belongs to it. Numbers not held are passed
+    // over.
+    void LinesChanged(const std::vector<int> &invoiceNums);
     void NotifySelect();
 
 private:

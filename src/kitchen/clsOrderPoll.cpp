@@ -16,6 +16,8 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <optional>
 
 namespace {
@@ -104,7 +106,8 @@ TChangeMark TChangeCheck::Read()
     static const QString sqliteText = QStringLiteral("PRAGMA data_version");
     static const QString serverText
         = QStringLiteral("SELECT (SELECT MAX(InvoiceNum) FROM Invoices) AS LastInvoice, "
-                         "(SELECT MAX(TimeStampCooked) FROM Invoices) AS LastCooked");
+                         "(SELECT MAX(TimeStampCooked) FROM Invoices) AS LastCooked, "
+                         "(SELECT MAX(LineItemID) FROM LineItem) AS LastLine");
     const QString &text = sqlite ? sqliteText : serverText;
     if (m_query->SQL().size() != 1 || m_query->SQL().first() != text)
         m_query->SetSQL(text);
@@ -113,8 +116,11 @@ TChangeMark TChangeCheck::Read()
     if (!m_query->Eof()) {
         const platform::SqlField first = m_query->Field(0);
         mark.Version = first.IsNull() ? 0 : first.AsLargeInt();
-        if (!sqlite)
+        if (!sqlite) {
             mark.Stamp = m_query->Field(1).AsString();
+            const platform::SqlField line = m_query->Field(2);
+            mark.Line = line.IsNull() ? 0 : line.AsLargeInt();
+        }
     }
     m_query->Close();
     return mark;
@@ -147,8 +153,11 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
     QStringList errors;
     {
         CollectErrors collect(m_db, m_makers, errors);
+        const int lineMark = m_db.LastLineItemID();
         if (request.FetchOrders)
             ReadOrders(request, result, errors);
+        if (request.FetchOrders && !result.FetchFailed && !request.Reset)
+            ReadLineChanges(request, result, lineMark);
         // A poll whose orders could not be read says so once: the overrung check would
         // only fail the same way.
         if (request.CheckOverrung && !result.FetchFailed) {
@@ -169,11 +178,11 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
         // Orders done or sent back elsewhere; a database that failed already is not asked
         // again.
         if (request.Follow && !result.FetchFailed && !result.OverrungFailed
-            && !(FollowUnchanged && FollowUnchanged())) {
+            && !Skip(ckFollow)) {
             if (!m_db.GetChangedStatus(request.Followed, result.PreparedChanged))
                 result.FollowFailed = true;
-            else if (FollowDone)
-                FollowDone();
+            else
+                Done(ckFollow);
         }
     }
     result.LastInvoiceNum = m_db.LastInvoiceNum();
@@ -182,14 +191,81 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
     return result;
 }
 
+namespace {
+
+// The current row of a line statement (GetNewLines' columns). Throws when the key or the
+// order's number cannot be read; a quantity that is not a number is kept as text.
+TPolledLine ReadLine(platform::SqlQuery &lines, QStringList &unreadable)
+{
+    TPolledLine line;
+    line.LineItemID = lines.Field(0).AsInteger();
+    line.InvoiceNum = lines.Field(1).AsInteger();
+    ReadValue(unreadable, [&] { line.LineNum = lines.Field(2).AsInteger(); });
+    line.Code = lines.Field(3).AsString();
+    const platform::SqlField quantity = lines.Field(4);
+    try {
+        line.Quantity = quantity.AsInteger();
+    } catch (const std::exception &e) {
+        line.QuantityText = quantity.AsString();
+        unreadable << ExceptionMessage(e);
+    }
+    try {
+        line.Stored = quantity.IsNull() ? 0 : quantity.AsFloat();
+    } catch (const std::exception &) {
+        line.Stored = 0; // as the database sums a text
+    }
+    line.Size = lines.Field(5).AsString();
+    line.ItemDesc = lines.Field(6).AsString();
+    return line;
+}
+
+} // namespace
+
+void AddToSums(TDbManager::TLineSums &sums, const TPolledLine &line)
+{
+    ++sums.Lines;
+    sums.Keys += line.LineItemID;
+    sums.Quantity += line.Stored;
+    sums.TextLength += TDbManager::SummedLength(line.ItemDesc) + TDbManager::SummedLength(line.Size);
+}
+
 void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, QStringList &errors)
 {
     const QString filter
         = request.TillFilterEnabled ? m_db.TillFilter(request.TillFilterIDs) : QString();
-    const bool rows = m_db.GetInvoices(request.Reset, filter);
+    const auto held = [&request](int invoiceNum) {
+        return std::binary_search(request.Held.begin(), request.Held.end(), invoiceNum);
+    };
+
+    // Orders that committed after a later one was read are below the mark: the window's
+    // orders are read (an index range) and the ones not held fetched with the new ones.
+    std::vector<int> late;
+    if (!request.Reset && m_db.LastInvoiceNum() > 0 && !Skip(ckLate)) {
+        std::vector<int> window;
+        if (!m_db.GetWindowOrderNums(filter, window)) {
+            result.FetchFailed = true;
+            return;
+        }
+        for (int n : window) {
+            if (!held(n))
+                late.push_back(n);
+        }
+        Done(ckLate);
+    }
+
+    bool withMakers = true;
+    bool rows = m_db.GetNewOrders(request.Reset, filter, late, true);
     if (m_db.LastFailed()) {
-        result.FetchFailed = true;
-        return;
+        // The makers' table may be what failed: the orders are read without their makers,
+        // which are then asked for one by one (and say what failed).
+        const qsizetype errorsBefore = errors.size();
+        rows = m_db.GetNewOrders(false, filter, late, false);
+        if (m_db.LastFailed()) {
+            result.FetchFailed = true;
+            return;
+        }
+        errors.remove(errorsBefore - 1);
+        withMakers = false;
     }
     if (!rows)
         return;
@@ -218,13 +294,18 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
             order.Prepared = invoices.FieldByName(u"prepared").AsString() == QLatin1String("1");
         });
         ReadValue(unreadable, [&] { order.Time = invoices.FieldByName(u"time").AsDateTime(); });
-        order.Held = request.Held.contains(order.InvoiceNum);
+        if (withMakers)
+            ReadValue(unreadable, [&] { order.EmpNum = invoices.FieldByName(u"EmpNum").AsString(); });
+        order.Held = !request.Reset && held(order.InvoiceNum);
         orders.push_back(std::move(order));
     }
 
-    for (auto it = orders.begin(); it != orders.end(); ++it) {
-        TPolledOrder &order = *it;
+    std::vector<int> fresh;
+    for (TPolledOrder &order : orders) {
         if (order.Held)
+            continue;
+        fresh.push_back(order.InvoiceNum);
+        if (withMakers)
             continue;
         const qsizetype errorsBefore = errors.size();
         order.EmpNum = m_makers.GetInvoiceMaker(order.InvoiceNum);
@@ -232,33 +313,109 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
             result.MakerFailed = true;
             result.MakerError = errors.last();
         }
-        const int count = m_db.GetLineitems(order.InvoiceNum, request.ReportGroupID);
-        if (m_db.LastFailed()) {
-            // This order and the ones after it were not read: the mark goes back below it,
-            // so the next poll fetches them again.
-            result.FetchFailed = true;
-            m_db.SetLastInvoiceNum(std::min(m_db.LastInvoiceNum(), order.InvoiceNum - 1));
-            orders.erase(it, orders.end());
-            break;
-        }
-        if (count < 1)
-            continue;
-        platform::SqlQuery &lines = m_db.LineitemQuery();
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            TPolledLine line;
-            line.Code = lines.FieldByName(u"Code").AsString();
-            const platform::SqlField quantity = lines.FieldByName(u"Quantity");
-            try {
-                line.Quantity = quantity.AsInteger();
-            } catch (const std::exception &e) {
-                line.QuantityText = quantity.AsString();
-                order.Unreadable << ExceptionMessage(e);
-            }
-            line.Size = lines.FieldByName(u"Size").AsString();
-            line.ItemDesc = lines.FieldByName(u"ItemDesc").AsString();
-            order.Lines.push_back(std::move(line));
-        }
     }
+
+    // The lines of the new orders and the lines written since the last poll for the orders
+    // held, in one statement whatever the number of orders.
+    const int heldFrom = request.Reset || request.Held.empty() ? 0 : request.Held.front();
+    const int count = m_db.GetNewLines(heldFrom, fresh, request.ReportGroupID);
+    if (m_db.LastFailed()) {
+        // The new orders were not read: the mark goes back below them, so the next poll
+        // fetches them again.
+        result.FetchFailed = true;
+        if (!fresh.empty())
+            m_db.SetLastInvoiceNum(std::min(m_db.LastInvoiceNum(), fresh.front() - 1));
+        std::erase_if(orders, [](const TPolledOrder &order) { return !order.Held; });
+        return;
+    }
+    if (count < 1)
+        return;
+    std::map<int, TPolledOrder *> byNumber;
+    for (TPolledOrder &order : orders) {
+        if (!order.Held)
+            byNumber.emplace(order.InvoiceNum, &order);
+    }
+    platform::SqlQuery &lines = m_db.LineitemQuery();
+    QStringList unreadable;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        TPolledLine line;
+        try {
+            unreadable.clear();
+            line = ReadLine(lines, unreadable);
+        } catch (const std::exception &) {
+            continue; // a row without its key or order names nothing the kitchen holds
+        }
+        if (const auto it = byNumber.find(line.InvoiceNum); it != byNumber.end()) {
+            it->second->Unreadable << unreadable;
+            it->second->Lines.push_back(std::move(line));
+        } else if (held(line.InvoiceNum)) {
+            result.NewLines.push_back(std::move(line));
+        }
+        // Lines of an order not read yet come with it at the poll that reads it.
+    }
+}
+
+void TOrderPoller::ReadLineChanges(const TPollRequest &request, TPollResult &result,
+                                   int oldLineMark)
+{
+    if (request.Sums.empty() || Skip(ckLines))
+        return;
+    // What the window holds, and the lines it is told of in this poll.
+    std::vector<TDbManager::TLineSums> expected = request.Sums;
+    for (const TPolledLine &line : result.NewLines) {
+        if (line.LineItemID <= oldLineMark)
+            continue; // read again with a new order's range: it may be one the window has
+        const auto it = std::lower_bound(
+            expected.begin(), expected.end(), line.InvoiceNum,
+            [](const TDbManager::TLineSums &s, int n) { return s.InvoiceNum < n; });
+        if (it != expected.end() && it->InvoiceNum == line.InvoiceNum)
+            AddToSums(*it, line);
+    }
+    std::vector<int> numbers;
+    numbers.reserve(expected.size());
+    for (const TDbManager::TLineSums &sums : expected)
+        numbers.push_back(sums.InvoiceNum);
+    std::vector<TDbManager::TLineSums> actual;
+    if (!m_db.GetLineSums(numbers, request.ReportGroupID, actual)) {
+        result.LinesFailed = true;
+        return;
+    }
+    std::vector<int> changed;
+    auto row = actual.begin();
+    for (const TDbManager::TLineSums &want : expected) {
+        while (row != actual.end() && row->InvoiceNum < want.InvoiceNum)
+            ++row;
+        TDbManager::TLineSums have;
+        have.InvoiceNum = want.InvoiceNum;
+        if (row != actual.end() && row->InvoiceNum == want.InvoiceNum)
+            have = *row;
+        if (!have.SameAs(want))
+            changed.push_back(want.InvoiceNum);
+    }
+    if (!changed.empty()) {
+        const int count = m_db.GetLinesOf(changed, request.ReportGroupID);
+        if (count < 0) {
+            result.LinesFailed = true;
+            return;
+        }
+        std::map<int, std::vector<TPolledLine>> sets;
+        for (int n : changed)
+            sets[n];
+        platform::SqlQuery &lines = m_db.LineitemQuery();
+        QStringList unreadable;
+        for (lines.First(); count > 0 && !lines.Eof(); lines.Next()) {
+            try {
+                TPolledLine line = ReadLine(lines, unreadable);
+                if (const auto it = sets.find(line.InvoiceNum); it != sets.end())
+                    it->second.push_back(std::move(line));
+            } catch (const std::exception &) {
+                // A row without its key cannot be told from the others.
+            }
+        }
+        for (auto &[n, set] : sets)
+            result.Relined.emplace_back(n, std::move(set));
+    }
+    Done(ckLines);
 }
 
 // ---- TPollWorker ----
@@ -362,18 +519,22 @@ void TPollWorker::Run()
         lastError = text;
     };
     makers.OnError = db.OnError;
-    // The embedded database's data version at the last follow statement that went through: a
-    // poll that finds the same version has nothing to follow (only other connections' commits
-    // move it; this connection's own writes are the monitor's bumps, which it holds already).
-    std::optional<qint64> followMark;
-    std::optional<qint64> markBeforeFollow;
+    // The embedded database's data version when each check last went through: a poll that
+    // finds the same version has nothing to check (only other connections' commits move it;
+    // this connection's own writes are the monitor's bumps, which it holds already).
+    std::array<std::optional<qint64>, TOrderPoller::ckCount> checkMarks;
+    std::optional<qint64> pollVersion; // read once per poll, before the first check
+    bool versionRead = false;
+    const auto forgetChecks = [&] {
+        checkMarks.fill(std::nullopt);
+    };
     const auto ensureConnected = [&] {
         // A database file deleted or replaced under the connection: the next statement would
         // go to the unlinked file, so the one at the path is opened instead.
         if (connection.Connected() && connection.FileReplaced())
             connection.Close();
         if (!connection.Connected()) {
-            followMark.reset(); // versions of another connection do not compare
+            forgetChecks(); // versions of another connection do not compare
             m_open(connection);
         }
         if (!connection.Connected())
@@ -445,19 +606,21 @@ void TPollWorker::Run()
 
     // The change check, on this thread's connection.
     TChangeCheck check(&connection);
-    poller.FollowUnchanged = [&] {
-        markBeforeFollow.reset();
+    poller.Unchanged = [&](TOrderPoller::TCheck which) {
         if (connection.Dialect() != platform::SqlDialect::Sqlite)
-            return false; // a server's marks miss a flag set back: always asked there
-        try {
-            markBeforeFollow = check.Read().Version;
-        } catch (const std::exception &) {
-            return false;
+            return false; // a server's marks miss a flag set back or a line deleted
+        if (!versionRead) {
+            versionRead = true;
+            try {
+                pollVersion = check.Read().Version;
+            } catch (const std::exception &) {
+                pollVersion.reset();
+            }
         }
-        return followMark && *followMark == *markBeforeFollow;
+        return pollVersion && checkMarks[which] && *checkMarks[which] == *pollVersion;
     };
-    poller.FollowDone = [&] {
-        followMark = markBeforeFollow;
+    poller.CheckDone = [&](TOrderPoller::TCheck which) {
+        checkMarks[which] = pollVersion;
     };
     MarkReader readMark = m_readMark;
     if (!readMark)
@@ -553,10 +716,12 @@ void TPollWorker::Run()
             continue;
         }
         now = request.Now;
-        if (request.Reopen) {
+        if (request.Reopen)
             connection.Close();
-            followMark.reset();
-        }
+        if (request.Reopen || request.Reset)
+            forgetChecks();
+        versionRead = false;
+        pollVersion.reset();
         auto result = std::make_shared<const TPollResult>(poller.Poll(request));
         QMetaObject::invokeMethod(
             this, [this, result] { m_onResult(result); }, Qt::QueuedConnection);

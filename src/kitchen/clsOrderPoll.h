@@ -40,7 +40,13 @@ struct TPollRequest
     bool TillFilterEnabled = false;
     QStringList TillFilterIDs;
     int ReportGroupID = 0; // 0 = every kitchen line item
-    QList<int> Held; // orders held above the last mark: their lines are not read again
+    // Every order the window holds, ascending: their lines are not read again, only what was
+    // written since; an order of the window below the mark that is not among them committed
+    // late and is fetched.
+    std::vector<int> Held;
+    // The held orders whose lines are checked for changes at the till (the waiting ones, and
+    // those without kitchen lines), with the sums of the lines the window holds.
+    std::vector<TDbManager::TLineSums> Sums;
     // Following other screens: the held orders with kitchen lines and their Prepared flags
     // as the monitor holds them; the poll reads the ones the database holds otherwise.
     bool Follow = false;
@@ -57,7 +63,15 @@ struct TPolledLine
     QString QuantityText; // the stored text when it is not a number; empty otherwise
     QString Size;
     QString ItemDesc;
+    int LineItemID = 0; // the row's key
+    int InvoiceNum = 0;
+    int LineNum = 0;
+    double Stored = 0; // the quantity as summed by the database
+    bool operator==(const TPolledLine &) const = default;
 };
+
+// Adds one line to the sums its order's lines have in the database.
+void AddToSums(TDbManager::TLineSums &sums, const TPolledLine &line);
 
 struct TPolledOrder
 {
@@ -88,9 +102,16 @@ struct TPollResult
     bool FollowFailed = false;
     // Of Request.Followed, the orders whose flag in the database is another, with that flag.
     std::vector<TDbManager::THeldStatus> PreparedChanged;
+    // Lines of held orders read since the last poll (the window skips the ones it has).
+    std::vector<TPolledLine> NewLines;
+    // Of Request.Sums, the orders whose lines changed at the till, each with all its kitchen
+    // lines as they are now (none: all deleted).
+    std::vector<std::pair<int, std::vector<TPolledLine>>> Relined;
+    bool LinesFailed = false; // the check for changed lines failed (the orders stay as held)
     bool Failed() const
     {
-        return ConnectionFailed || FetchFailed || OverrungFailed || MakerFailed || FollowFailed;
+        return ConnectionFailed || FetchFailed || OverrungFailed || MakerFailed || FollowFailed
+            || LinesFailed;
     }
 };
 
@@ -101,13 +122,14 @@ struct TChangeMark
 {
     qint64 Version = 0; // SQLite: the connection's data version; SQL Server: highest invoice
     QString Stamp; // SQL Server: the newest cooked time, as text; empty on SQLite
+    qint64 Line = 0; // SQL Server: the highest line key (a line added to a held order)
     bool operator==(const TChangeMark &) const = default;
 };
 
 // The one cheap statement that tells whether the database changed, on a connection (not
 // owned). SQLite: "PRAGMA data_version", which changes when another connection commits and
-// reads no table. SQL Server: the highest invoice number and the newest cooked time, each
-// the end of an index (the key, IX_Invoices_TimeStampCooked). Read throws DbError.
+// reads no table. SQL Server: the highest invoice number, the newest cooked time and the
+// highest line key, each the end of an index (the keys, IX_Invoices_TimeStampCooked). Read throws DbError.
 class TChangeCheck
 {
 public:
@@ -143,17 +165,27 @@ public:
 
     // Runs once the connection is open, before anything is read. Unset: nothing.
     std::function<void()> BeforeRead;
-    // Runs just before the follow statement: true when the database cannot have changed since
-    // the last follow statement that went through, which is then not sent (the orders held
-    // are as the database holds them). Unset: always sent.
-    std::function<bool()> FollowUnchanged;
-    // The follow statement went through.
-    std::function<void()> FollowDone;
+    // The checks of what changed under the orders held: orders done elsewhere, lines changed
+    // at the till, orders that committed late.
+    enum TCheck { ckFollow, ckLines, ckLate, ckCount };
+    // Runs just before a check's statement: true when the database cannot have changed since
+    // that check last went through, which is then not sent (the orders held are as the
+    // database holds them). Unset: always sent.
+    std::function<bool(TCheck)> Unchanged;
+    // The check's statement went through.
+    std::function<void(TCheck)> CheckDone;
 
     TPollResult Poll(const TPollRequest &request);
 
 private:
     void ReadOrders(const TPollRequest &request, TPollResult &result, QStringList &errors);
+    void ReadLineChanges(const TPollRequest &request, TPollResult &result, int oldLineMark);
+    bool Skip(TCheck check) const { return Unchanged && Unchanged(check); }
+    void Done(TCheck check) const
+    {
+        if (CheckDone)
+            CheckDone(check);
+    }
 
     TDbManager &m_db;
     TTillColours &m_makers;

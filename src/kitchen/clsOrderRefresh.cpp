@@ -41,14 +41,33 @@ TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &sett
     request.Now = m_db.Now();
     if (!reset) {
         request.Follow = settings.FollowOtherScreens;
+        request.Held.reserve(std::size_t(m_orders.Count()));
         for (int i = 0; i < m_orders.Count(); ++i) {
             const TDisplayInvoice *order = m_orders.Items(i);
             const int n = order->InvoiceNum();
-            if (n > m_fetchMark)
-                request.Held << n;
-            if (request.Follow && !m_noItems.count(n))
+            request.Held.push_back(n);
+            const bool noItems = m_noItems.count(n) > 0;
+            if (request.Follow && !noItems)
                 request.Followed.push_back({n, order->Prepared()});
+            // The lines of the orders still to cook are checked for changes at the till.
+            if (order->Prepared() && !noItems)
+                continue;
+            const auto held = m_lines.find(n);
+            if (held == m_lines.end())
+                continue;
+            TDbManager::TLineSums sums;
+            sums.InvoiceNum = n;
+            for (const THeldLine &line : held->second) {
+                if (!line.Gone)
+                    AddToSums(sums, line.Line);
+            }
+            request.Sums.push_back(sums);
         }
+        std::sort(request.Held.begin(), request.Held.end());
+        std::sort(request.Sums.begin(), request.Sums.end(),
+                  [](const TDbManager::TLineSums &a, const TDbManager::TLineSums &b) {
+                      return a.InvoiceNum < b.InvoiceNum;
+                  });
     }
     return request;
 }
@@ -66,6 +85,7 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettin
     if (result.Request.FetchOrders && result.Request.Reset && !result.FetchFailed) {
         m_orders.Clear();
         m_noItems.clear();
+        m_lines.clear();
     }
     if (result.Request.FetchOrders)
         m_fetchMark = result.LastInvoiceNum;
@@ -87,6 +107,38 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettin
     }
     // The mark never passes an order that was not read (the result's mark is below it).
     HighestInvoiceNum = std::max(HighestInvoiceNum, result.LastInvoiceNum);
+
+    // Lines added, deleted or changed at the till in orders the kitchen has.
+    std::set<int> added;
+    const std::set<int> relined = TakeLineChanges(result, added);
+    std::vector<int> changedOrders;
+    std::vector<std::pair<int, bool>> reopened;
+    for (int invoiceNum : relined) {
+        const int index = m_orders.IndexOfInvoiceNum(invoiceNum);
+        if (index < 0)
+            continue;
+        TDisplayInvoice *order = m_orders.Items(index);
+        const bool hadNoItems = m_noItems.erase(invoiceNum) > 0;
+        const int shownAdded = BuildLines(*order, m_lines[invoiceNum], settings);
+        if (order->Lineitems()->Count() == 0 && hadNoItems)
+            m_noItems.insert(invoiceNum); // still nothing for this kitchen
+        changedOrders.push_back(invoiceNum);
+        if (!added.count(invoiceNum) || shownAdded == 0)
+            continue; // a line for another kitchen, or one taken away: nothing to make
+        order->SetChanged(true);
+        newer = true; // the chime, once per poll
+        if (order->Prepared()) {
+            // Done already (here or elsewhere): the additions are still to cook.
+            reopened.emplace_back(invoiceNum, false);
+            if (Reopen)
+                Reopen(invoiceNum);
+        }
+    }
+    if (!reopened.empty())
+        m_orders.FollowPrepared(reopened);
+    if (!changedOrders.empty())
+        m_orders.LinesChanged(changedOrders);
+
     if (newer && PlaySound)
         PlaySound();
 
@@ -108,6 +160,11 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettin
             return m_orders.IndexOfInvoiceNum(invoiceNum) < 0;
         });
     }
+    if (m_lines.size() > std::size_t(m_orders.Count())) {
+        std::erase_if(m_lines, [this](const auto &held) {
+            return m_orders.IndexOfInvoiceNum(held.first) < 0;
+        });
+    }
 
     if (result.FetchFailed) {
         report.Problem = TPollProblem::FetchFailed;
@@ -118,7 +175,7 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettin
     } else if (result.MakerFailed) {
         report.Problem = TPollProblem::MakerFailed;
         report.Text = result.MakerError;
-    } else if (result.FollowFailed) {
+    } else if (result.FollowFailed || result.LinesFailed) {
         report.Problem = TPollProblem::FetchFailed;
         report.Text = result.Error;
     }
@@ -142,31 +199,137 @@ void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TRefreshSettings 
     order->SetPrepared(Pending(polled.InvoiceNum).value_or(polled.Prepared));
     order->SetSelected(false);
     order->SetDate(polled.Time);
+    THeldLines &held = m_lines[polled.InvoiceNum];
+    held.clear();
+    for (const TPolledLine &line : polled.Lines)
+        held.push_back({line});
     if (polled.Lines.empty()) {
         // All its lines were read and none is for this kitchen: it goes straight to the
         // prepared view with a line that says so.
         order->SetPrepared(true);
         m_noItems.insert(polled.InvoiceNum);
-        TLineitemItem *line = order->Lineitems()->Add();
-        line->SetQuantity(0);
-        line->SetSize(QStringLiteral("-----"));
-        line->SetItemDesc(QStringLiteral("No Items Available"));
-    } else {
-        bool previousShown = false;
-        for (const TPolledLine &polledLine : polled.Lines) {
-            if (!LineShown(polledLine.Code, previousShown, settings)) {
-                previousShown = false;
-                continue;
-            }
-            TLineitemItem *line = order->Lineitems()->Add();
-            line->SetQuantity(polledLine.Quantity);
-            line->SetQuantityText(polledLine.QuantityText);
-            line->SetSize(polledLine.Size);
-            line->SetItemDesc(polledLine.ItemDesc);
-            previousShown = true;
+    }
+    BuildLines(*order, held, settings);
+    m_orders.InvoiceAdded();
+}
+
+int TOrderRefresh::BuildLines(TDisplayInvoice &order, const THeldLines &lines,
+                              const TRefreshSettings &settings)
+{
+    TLineitem &items = *order.Lineitems();
+    items.Clear();
+    if (lines.empty()) {
+        if (m_noItems.count(order.InvoiceNum())) {
+            TLineitemItem *line = items.Add();
+            line->SetQuantity(0);
+            line->SetSize(QStringLiteral("-----"));
+            line->SetItemDesc(QStringLiteral("No Items Available"));
+        }
+        return 0;
+    }
+    // Till order: a line added later may belong between the lines held (a modifier to its
+    // item), and a modifier follows the line shown before it.
+    std::vector<const THeldLine *> ordered;
+    ordered.reserve(lines.size());
+    for (const THeldLine &line : lines)
+        ordered.push_back(&line);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const THeldLine *a, const THeldLine *b) {
+        return std::pair(a->Line.LineNum, a->Line.LineItemID)
+            < std::pair(b->Line.LineNum, b->Line.LineItemID);
+    });
+    int shownAdded = 0;
+    bool previousShown = false;
+    for (const THeldLine *held : ordered) {
+        const TPolledLine &polled = held->Line;
+        if (!LineShown(polled.Code, previousShown, settings)) {
+            previousShown = false;
+            continue;
+        }
+        TLineitemItem *line = items.Add();
+        line->SetQuantity(polled.Quantity);
+        line->SetQuantityText(polled.QuantityText);
+        line->SetSize(polled.Size);
+        line->SetItemDesc(polled.ItemDesc);
+        line->SetCode(polled.Code);
+        line->SetLineNum(polled.LineNum);
+        line->SetLineItemID(polled.LineItemID);
+        const bool removed = held->Gone || held->Zeroed;
+        line->SetRemoved(removed);
+        line->SetAdded(held->Added && !removed);
+        if (held->Added && !removed)
+            ++shownAdded;
+        previousShown = true;
+    }
+    return shownAdded;
+}
+
+std::set<int> TOrderRefresh::TakeLineChanges(const TPollResult &result, std::set<int> &added)
+{
+    std::set<int> changed;
+    const auto zeroed = [](const TPolledLine &line) {
+        return line.QuantityText.isEmpty() && line.Quantity <= 0;
+    };
+    // Applies a line's values as read now; true when the board shows something else.
+    const auto update = [&](THeldLine &held, const TPolledLine &now) {
+        if (held.Line == now && !held.Gone)
+            return false;
+        // A quantity the till set to 0 or below takes the line away; set back, it counts again.
+        if (!zeroed(held.Line) && zeroed(now))
+            held.Zeroed = true;
+        else if (!zeroed(now))
+            held.Zeroed = false;
+        held.Line = now;
+        held.Gone = false;
+        return true;
+    };
+    const auto add = [&](THeldLines &lines, const TPolledLine &now) {
+        lines.push_back({now, true});
+        added.insert(now.InvoiceNum);
+    };
+
+    for (const TPolledLine &line : result.NewLines) {
+        const auto order = m_lines.find(line.InvoiceNum);
+        if (order == m_lines.end())
+            continue; // not held (any more)
+        THeldLines &lines = order->second;
+        const auto known = std::find_if(lines.begin(), lines.end(), [&](const THeldLine &h) {
+            return h.Line.LineItemID == line.LineItemID;
+        });
+        if (known == lines.end()) {
+            add(lines, line);
+            changed.insert(line.InvoiceNum);
+        } else if (update(*known, line)) {
+            changed.insert(line.InvoiceNum);
         }
     }
-    m_orders.InvoiceAdded();
+    for (const auto &[invoiceNum, now] : result.Relined) {
+        const auto order = m_lines.find(invoiceNum);
+        if (order == m_lines.end())
+            continue;
+        THeldLines &lines = order->second;
+        for (THeldLine &held : lines) {
+            const bool present = std::any_of(now.begin(), now.end(), [&](const TPolledLine &l) {
+                return l.LineItemID == held.Line.LineItemID;
+            });
+            if (!present && !held.Gone) {
+                held.Gone = true; // deleted at the till: kept, struck through
+                changed.insert(invoiceNum);
+            }
+        }
+        for (const TPolledLine &line : now) {
+            const auto known = std::find_if(lines.begin(), lines.end(), [&](const THeldLine &h) {
+                return h.Line.LineItemID == line.LineItemID;
+            });
+            if (known == lines.end()) {
+                // Committed after a later line had been read.
+                add(lines, line);
+                changed.insert(invoiceNum);
+            } else if (update(*known, line)) {
+                changed.insert(invoiceNum);
+            }
+        }
+    }
+    return changed;
 }
 
 bool TOrderRefresh::LineShown(const QString &code, bool previousShown,

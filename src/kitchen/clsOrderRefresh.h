@@ -21,12 +21,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 class TOrderManager;
+class TDisplayInvoice;
 class TDbManager;
 class TPricesCodeLinkPrinters;
 
@@ -81,6 +83,10 @@ public:
     std::function<void()> PlaySound;
     // Switches the "Orders Waiting" blink on.
     std::function<void()> StartFlash;
+    // An order marked done received new kitchen lines at the till: it is back on the waiting
+    // board, and the database must hear it as an undo would tell it (the journal). Unset:
+    // only the board changes.
+    std::function<void(int invoiceNum)> Reopen;
     // The status a bump not yet written gives an order (the cook's press wins over what the
     // database still holds); none when no bump of the order is pending. Unset: none.
     std::function<std::optional<bool>(int invoiceNum)> PendingStatus;
@@ -100,7 +106,25 @@ public:
     TPollReport Apply(const TPollResult &result, const TRefreshSettings &settings);
 
 private:
+    // A kitchen line of a held order as last read, and what happened to it at the till since
+    // the kitchen had the order.
+    struct THeldLine
+    {
+        TPolledLine Line;
+        bool Added = false; // written after the order was on the board
+        bool Gone = false; // its row was deleted
+        bool Zeroed = false; // its quantity was set to 0 or below
+    };
+    using THeldLines = std::vector<THeldLine>;
+
     void AddOrder(const TPolledOrder &polled, const TRefreshSettings &settings);
+    // Gives the order its lines anew from what is held of them (printer filter, marks).
+    // Returns the number of lines shown that were added at the till.
+    int BuildLines(TDisplayInvoice &order, const THeldLines &lines,
+                   const TRefreshSettings &settings);
+    // Takes what the till changed in held orders; returns the orders whose lines on the
+    // board changed, and in added those that gained a line the kitchen must make.
+    std::set<int> TakeLineChanges(const TPollResult &result, std::set<int> &added);
     bool LineShown(const QString &code, bool previousShown, const TRefreshSettings &settings);
     std::optional<bool> Pending(int invoiceNum) const
     {
@@ -114,4 +138,7 @@ private:
     std::set<int> m_reported; // orders whose unreadable values have been reported
     // Orders without kitchen lines: prepared whatever the database says, so not followed.
     std::set<int> m_noItems;
+    // Every kitchen line of each held order, as last read (also those the printer filter
+    // hides: they count in the database's sums).
+    std::map<int, THeldLines> m_lines;
 };

@@ -6,6 +6,7 @@
 #include "platform/DbError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -45,6 +46,7 @@ TDbManager::TDbManager(platform::SqlConnection *connection)
     , m_lineitemQuery(connection)
     , m_statusQuery(connection)
     , m_followQuery(connection)
+    , m_lineSumQuery(connection)
 { }
 
 QDateTime TDbManager::WindowBound() const
@@ -282,6 +284,297 @@ bool TDbManager::GetChangedStatus(const std::vector<THeldStatus> &held,
         changed.clear();
         Report(QStringLiteral("Failed to read the status of the orders on other screens\r"), e,
                QStringLiteral("TDbManager.GetChangedStatus"));
+        return false;
+    }
+}
+
+// ---- The poll's statements ----
+
+QStringList TDbManager::KitchenLineCondition(int reportGroupID)
+{
+    QStringList sql {
+        QStringLiteral("LineItem.Code IN"),
+        QStringLiteral("\t\t(SELECT Prices.Code FROM Prices"),
+        QStringLiteral("\t\t\tLEFT JOIN PricesLinkPrinters ON Prices.Recipe = "
+                       "PricesLinkPrinters.fkPricesID"),
+        QStringLiteral("\t\t\tLEFT JOIN Printers ON Printers.PrintersID = "
+                       "PricesLinkPrinters.fkPrintersID"),
+        QStringLiteral("\t\t\tWHERE (Printers.Category = 1"),
+        QStringLiteral("\t\t\tOR Prices.BKPrint <> '')"),
+    };
+    if (reportGroupID > 0)
+        sql << QStringLiteral("     AND fkReportGroupID = :ReportGroupID");
+    sql << QStringLiteral("\t\t)");
+    return sql;
+}
+
+QString TDbManager::NumberCondition(const QString &column, const QString &prefix,
+                                    const std::vector<int> &numbers, bool listed,
+                                    QVariantMap &params)
+{
+    if (!listed) {
+        const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+        params.insert(prefix + QStringLiteral("Low"), *low);
+        params.insert(prefix + QStringLiteral("High"), *high);
+        return column + QStringLiteral(" BETWEEN :") + prefix + QStringLiteral("Low AND :")
+            + prefix + QStringLiteral("High");
+    }
+    QStringList names;
+    names.reserve(qsizetype(numbers.size()));
+    for (int number : numbers) {
+        const QString name = prefix + QString::number(names.size());
+        names << QLatin1Char(':') + name;
+        params.insert(name, number);
+    }
+    return column + QStringLiteral(" IN (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+bool TDbManager::GetNewOrders(bool resetLast, const QString &filter,
+                              const std::vector<int> &alsoThese, bool withMakers)
+{
+    TWaitCursor wait;
+    m_lastFailed = false;
+    try {
+        if (resetLast)
+            m_lastInvoiceNum = 0;
+        m_invoiceQuery.Close();
+        QVariantMap params;
+        params.insert(QStringLiteral("LastInvoiceNum"), m_lastInvoiceNum);
+        QStringList sql {
+            QStringLiteral("SELECT invoices.invoicenum,invoices.ordernum,invoices.prepared,"),
+            QStringLiteral("invoices.shiftnum, invoices.cashier,"),
+            QStringLiteral("invoices.date as time, IsNull(tillpost.tillid,0) AS TillID"),
+        };
+        if (withMakers)
+            // The maker of each order in the same round trip (one row per order is kept).
+            sql << QStringLiteral(", (SELECT MIN(fkEmpNum) FROM GYStaffLinkInvoices "
+                                  "WHERE fkInvoiceNum = invoices.invoicenum) AS EmpNum");
+        sql << QStringLiteral("FROM invoices")
+            << QStringLiteral("LEFT OUTER JOIN tillpost ON invoices.shiftnum = tillpost.shiftnum")
+            << QStringLiteral("WHERE [Invoices].[Date] >= ") + WindowBoundLiteral()
+                + QStringLiteral(" ");
+        if (alsoThese.empty()) {
+            sql << QStringLiteral("AND INVOICES.invoicenum > :LastInvoiceNum");
+        } else {
+            const bool listed = int(alsoThese.size()) <= kMaxListed;
+            sql << QStringLiteral("AND (INVOICES.invoicenum > :LastInvoiceNum OR ")
+                    + NumberCondition(QStringLiteral("INVOICES.invoicenum"), QStringLiteral("A"),
+                                      alsoThese, listed, params)
+                    + QLatin1Char(')');
+        }
+        sql << QStringLiteral("AND ordernum > 0") << QStringLiteral("AND Invoices.status = 0");
+        if (!filter.isEmpty())
+            sql << filter;
+        sql << QStringLiteral("ORDER BY INVOICES.invoicenum ASC");
+        m_invoiceQuery.SetSQL(sql);
+        m_invoiceQuery.SetParams(params);
+        m_invoiceQuery.Open();
+        if (m_invoiceQuery.IsEmpty())
+            return false;
+        m_invoiceQuery.Last();
+        m_lastInvoiceNum
+            = std::max(m_lastInvoiceNum, m_invoiceQuery.FieldByName(u"invoicenum").AsInteger());
+        return true;
+    } catch (const std::exception &e) {
+        Report(QStringLiteral("Failed to get invoices to display on the kitchen monitor\r"), e,
+               QStringLiteral("TDbManager.GetInvoices"));
+        return false;
+    }
+}
+
+bool TDbManager::GetWindowOrderNums(const QString &filter, std::vector<int> &numbers)
+{
+    numbers.clear();
+    m_lastFailed = false;
+    try {
+        m_followQuery.Close();
+        QStringList sql {
+            QStringLiteral("SELECT invoices.invoicenum FROM invoices"),
+            QStringLiteral("WHERE [Invoices].[Date] >= ") + WindowBoundLiteral(),
+            QStringLiteral("AND INVOICES.invoicenum <= :LastInvoiceNum"),
+            QStringLiteral("AND ordernum > 0"),
+            QStringLiteral("AND Invoices.status = 0"),
+        };
+        if (!filter.isEmpty())
+            sql << filter;
+        sql << QStringLiteral("ORDER BY INVOICES.invoicenum ASC");
+        m_followQuery.SetSQL(sql);
+        m_followQuery.ClearParams();
+        m_followQuery.SetParam(QStringLiteral("LastInvoiceNum"), m_lastInvoiceNum);
+        m_followQuery.Open();
+        for (m_followQuery.First(); !m_followQuery.Eof(); m_followQuery.Next())
+            numbers.push_back(m_followQuery.Field(0).AsInteger());
+        m_followQuery.Close();
+        return true;
+    } catch (const std::exception &e) {
+        numbers.clear();
+        Report(QStringLiteral("Failed to get invoices to display on the kitchen monitor\r"), e,
+               QStringLiteral("TDbManager.GetInvoices"));
+        return false;
+    }
+}
+
+int TDbManager::RunLines(const QStringList &where, const QVariantMap &params, int reportGroupID,
+                         const QString &raisedIn, const QString &what)
+{
+    m_lastFailed = false;
+    try {
+        RequireConnection(m_connection);
+        m_lineitemQuery.Close();
+        QStringList sql {
+            QStringLiteral("SELECT LineItem.LineItemID, LineItem.InvoiceNum, LineItem.LineNum, "
+                           "LineItem.Code, LineItem.Quantity, LineItem.[Size], LineItem.ItemDesc"),
+            QStringLiteral("FROM LineItem"),
+            QStringLiteral("WHERE ") + KitchenLineCondition(reportGroupID).join(QLatin1Char('\n')),
+        };
+        sql << where;
+        sql << QStringLiteral("ORDER BY LineItem.InvoiceNum, LineItem.LineNum, LineItem.LineItemID");
+        m_lineitemQuery.SetSQL(sql);
+        QVariantMap all = params;
+        if (reportGroupID > 0)
+            all.insert(QStringLiteral("ReportGroupID"), reportGroupID);
+        m_lineitemQuery.SetParams(all);
+        m_lineitemQuery.Open();
+        return m_lineitemQuery.RecordCount();
+    } catch (const std::exception &e) {
+        Report(what, e, raisedIn);
+        return -1;
+    }
+}
+
+int TDbManager::GetNewLines(int heldFrom, const std::vector<int> &newOrders, int reportGroupID)
+{
+    if (heldFrom <= 0 && newOrders.empty()) {
+        m_lastFailed = false;
+        m_lineitemQuery.Close();
+        return 0;
+    }
+    QVariantMap params;
+    QStringList terms;
+    if (heldFrom > 0) {
+        // Additions to the orders held: a range of the key above the mark.
+        terms << QStringLiteral("(LineItem.LineItemID > :LastLine AND LineItem.InvoiceNum >= "
+                                ":HeldFrom)");
+        params.insert(QStringLiteral("LastLine"), m_lastLineItemID);
+        params.insert(QStringLiteral("HeldFrom"), heldFrom);
+    }
+    if (!newOrders.empty()) {
+        // Every line of the new orders, whatever its key: an order that committed late has
+        // lines below the mark.
+        const bool listed = int(newOrders.size()) <= kBulkOrders;
+        terms << NumberCondition(QStringLiteral("LineItem.InvoiceNum"), QStringLiteral("N"),
+                                 newOrders, listed, params);
+    }
+    // A failure names the first new order, in the words a failed order's lines have always
+    // had.
+    const bool forOrders = !newOrders.empty();
+    const int rows = RunLines(
+        {QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')')}, params,
+        reportGroupID,
+        forOrders ? QStringLiteral("TDbManager.GetLineitems") : QStringLiteral("TDbManager.GetNewLines"),
+        forOrders ? QStringLiteral("Failed to Failed to get lineitems for invoice number ")
+                + QString::number(*std::min_element(newOrders.begin(), newOrders.end()))
+                + QStringLiteral("\r")
+                  : QStringLiteral("Failed to get the new lines of the orders\r"));
+    if (rows > 0) {
+        for (m_lineitemQuery.First(); !m_lineitemQuery.Eof(); m_lineitemQuery.Next())
+            m_lastLineItemID = std::max(m_lastLineItemID, m_lineitemQuery.Field(0).AsInteger());
+        m_lineitemQuery.First();
+    }
+    return rows;
+}
+
+int TDbManager::GetLinesOf(const std::vector<int> &orders, int reportGroupID)
+{
+    if (orders.empty()) {
+        m_lastFailed = false;
+        m_lineitemQuery.Close();
+        return 0;
+    }
+    QVariantMap params;
+    const bool listed = int(orders.size()) <= kMaxListed;
+    return RunLines({QStringLiteral("AND ")
+                     + NumberCondition(QStringLiteral("LineItem.InvoiceNum"), QStringLiteral("N"),
+                                       orders, listed, params)},
+                    params, reportGroupID, QStringLiteral("TDbManager.GetLinesOf"),
+                    QStringLiteral("Failed to get the lines of changed orders\r"));
+}
+
+bool TDbManager::TLineSums::SameAs(const TLineSums &other) const
+{
+    return InvoiceNum == other.InvoiceNum && Lines == other.Lines && Keys == other.Keys
+        && TextLength == other.TextLength && std::abs(Quantity - other.Quantity) < 1e-6;
+}
+
+qint64 TDbManager::SummedLength(const QString &text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1) == QLatin1Char(' '))
+        --length;
+    return length;
+}
+
+bool TDbManager::GetLineSums(const std::vector<int> &orders, int reportGroupID,
+                             std::vector<TLineSums> &sums)
+{
+    sums.clear();
+    m_lastFailed = false;
+    if (orders.empty())
+        return true;
+    try {
+        RequireConnection(m_connection);
+        m_lineSumQuery.Close();
+        const bool sqlite = m_connection->Dialect() == platform::SqlDialect::Sqlite;
+        // LEN leaves trailing blanks out on the server; RTRIM does the same here.
+        const auto length = [sqlite](const char *column) {
+            const QString c = QLatin1String(column);
+            return sqlite ? QStringLiteral("LENGTH(RTRIM(COALESCE(") + c + QStringLiteral(", '')))")
+                          : QStringLiteral("LEN(COALESCE(") + c + QStringLiteral(", ''))");
+        };
+        QVariantMap params;
+        const bool listed = int(orders.size()) <= kMaxListed;
+        QStringList sql {
+            QStringLiteral("SELECT LineItem.InvoiceNum, COUNT(*) AS Lines, "
+                           "SUM(LineItem.LineItemID) AS Keys, SUM(LineItem.Quantity) AS Quantity, ")
+                + QStringLiteral("SUM(") + length("LineItem.ItemDesc") + QStringLiteral(" + ")
+                + length("LineItem.[Size]") + QStringLiteral(") AS TextLength"),
+            QStringLiteral("FROM LineItem"),
+            QStringLiteral("WHERE ") + KitchenLineCondition(reportGroupID).join(QLatin1Char('\n')),
+            QStringLiteral("AND ")
+                + NumberCondition(QStringLiteral("LineItem.InvoiceNum"), QStringLiteral("N"),
+                                  orders, listed, params),
+            QStringLiteral("GROUP BY LineItem.InvoiceNum"),
+            QStringLiteral("ORDER BY LineItem.InvoiceNum"),
+        };
+        if (reportGroupID > 0)
+            params.insert(QStringLiteral("ReportGroupID"), reportGroupID);
+        m_lineSumQuery.SetSQL(sql);
+        m_lineSumQuery.SetParams(params);
+        m_lineSumQuery.Open();
+        std::vector<int> asked;
+        if (!listed) {
+            asked = orders;
+            std::sort(asked.begin(), asked.end());
+        }
+        for (m_lineSumQuery.First(); !m_lineSumQuery.Eof(); m_lineSumQuery.Next()) {
+            TLineSums row;
+            row.InvoiceNum = m_lineSumQuery.Field(0).AsInteger();
+            if (!listed && !std::binary_search(asked.begin(), asked.end(), row.InvoiceNum))
+                continue;
+            row.Lines = m_lineSumQuery.Field(1).AsInteger();
+            row.Keys = m_lineSumQuery.Field(2).AsLargeInt();
+            const platform::SqlField quantity = m_lineSumQuery.Field(3);
+            row.Quantity = quantity.IsNull() ? 0 : quantity.AsFloat();
+            const platform::SqlField text = m_lineSumQuery.Field(4);
+            row.TextLength = text.IsNull() ? 0 : text.AsLargeInt();
+            sums.push_back(row);
+        }
+        m_lineSumQuery.Close();
+        return true;
+    } catch (const std::exception &e) {
+        sums.clear();
+        Report(QStringLiteral("Failed to check the lines of the orders for changes\r"), e,
+               QStringLiteral("TDbManager.GetLineSums"));
         return false;
     }
 }

@@ -81,6 +81,53 @@ public:
     bool GetChangedStatus(const std::vector<THeldStatus> &held, std::vector<THeldStatus> &changed);
     const platform::SqlQuery &FollowQuery() const { return m_followQuery; }
 
+    // ---- The poll's statements: what changed since the last poll, in as few round trips as
+    // the orders allow, whatever their number. Failures as GetInvoices'.
+
+    // The columns of GetInvoices (and, with withMakers, EmpNum: the order's maker, empty for
+    // none) for the orders above LastInvoiceNum (0 first when resetLast) and, below it, the
+    // orders numbered in alsoThese (orders that committed after a later one had been read).
+    // Ascending; LastInvoiceNum becomes the highest number returned when that is above it.
+    // True when rows came back.
+    bool GetNewOrders(bool resetLast, const QString &filter, const std::vector<int> &alsoThese,
+                      bool withMakers);
+    // The numbers of the live orders of the window (filter as GetInvoices) at or below
+    // LastInvoiceNum, ascending, into numbers: a range of the date's index, one number a
+    // row. What the monitor does not hold of them committed late.
+    bool GetWindowOrderNums(const QString &filter, std::vector<int> &numbers);
+
+    // The kitchen lines (as GetLineitems, reportGroupID alike) written since the line mark
+    // for the orders numbered from heldFrom on (0: none held), and every kitchen line of the
+    // orders in newOrders (beyond kBulkOrders, their number range: the caller drops the
+    // rows of orders it did not ask for). Columns LineItemID, InvoiceNum, LineNum, Code,
+    // Quantity, Size, ItemDesc; by order, line number and key, into LineitemQuery(). The
+    // line mark becomes the highest key returned. Returns the rows; -1 after the message.
+    int GetNewLines(int heldFrom, const std::vector<int> &newOrders, int reportGroupID);
+    // Every kitchen line of the orders (as GetNewLines' new orders), same columns.
+    int GetLinesOf(const std::vector<int> &orders, int reportGroupID);
+    // One order's kitchen lines summed: a line added, deleted or changed at the till (even
+    // one committed after a later line had been read) changes one of the sums.
+    struct TLineSums
+    {
+        int InvoiceNum = 0;
+        int Lines = 0;
+        qint64 Keys = 0; // the sum of LineItemID
+        double Quantity = 0;
+        qint64 TextLength = 0; // description and size, trailing blanks not counted
+        bool SameAs(const TLineSums &other) const;
+    };
+    // The sums of the orders' kitchen lines, one row per order with lines, ascending, into
+    // sums: one grouped statement (beyond kMaxListed orders, their number range; rows of
+    // orders not asked for are left out). True when it ran; false after the message.
+    bool GetLineSums(const std::vector<int> &orders, int reportGroupID,
+                     std::vector<TLineSums> &sums);
+    // The length GetLineSums counts for a text on this connection's database.
+    static qint64 SummedLength(const QString &text);
+    static constexpr int kBulkOrders = 64;
+    int LastLineItemID() const { return m_lastLineItemID; }
+    void SetLastLineItemID(int value) { m_lastLineItemID = value; }
+    const platform::SqlQuery &LineSumQuery() const { return m_lineSumQuery; }
+
     // The till filter for GetInvoices: orders whose shift was opened on one of the tills
     // since yesterday's midnight; when the first till is 0 (the "Unassigned Orders" entry)
     // also orders that belong to no shift. Entries that are not integers are skipped, so
@@ -120,14 +167,25 @@ private:
     // SetStatus and WriteStatus: rows changed, or -1 after the message.
     int RunStatus(int invoiceNum, bool prepared, qint64 stampBackMs, const QString &raisedIn);
     void Report(const QString &what, const std::exception &e, const QString &raisedIn);
+    // The kitchen-line condition of GetLineitems (the product's printer or back-kitchen
+    // text, the report group), as lines of a statement on LineItem.
+    static QStringList KitchenLineCondition(int reportGroupID);
+    // "IN (:P0,...)" over numbers, or "BETWEEN :PLow AND :PHigh" when listed is false.
+    static QString NumberCondition(const QString &column, const QString &prefix,
+                                   const std::vector<int> &numbers, bool listed,
+                                   QVariantMap &params);
+    int RunLines(const QStringList &where, const QVariantMap &params, int reportGroupID,
+                 const QString &raisedIn, const QString &what);
 
     platform::SqlConnection *m_connection; // not owned
     int m_lastInvoiceNum = 0;
+    int m_lastLineItemID = 0;
     bool m_lastFailed = false;
     QString m_lastError;
     platform::SqlQuery m_invoiceQuery;
     platform::SqlQuery m_lineitemQuery;
     platform::SqlQuery m_statusQuery;
     platform::SqlQuery m_followQuery;
+    platform::SqlQuery m_lineSumQuery;
     Clock m_clock = &RealNow;
 };
