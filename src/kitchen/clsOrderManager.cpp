@@ -463,7 +463,8 @@ void TOrderManager::LinesChanged(const std::vector<int> &invoiceNums)
 {
     for (int invoiceNum : invoiceNums) {
         const int index = IndexOfInvoiceNum(invoiceNum);
-        if (index >= 0 && (InCurrentView(*Items(index)) || m_displayed.IndexOf(Items(index)) != -1)) {
+        if (index >= 0
+            && (InCurrentView(*Items(index)) || m_displayed.IndexOf(Items(index)) != -1)) {
             DisplayFrom(FirstDisplayedIndex());
             return;
         }

@@ -177,8 +177,7 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
         }
         // Orders done or sent back elsewhere; a database that failed already is not asked
         // again.
-        if (request.Follow && !result.FetchFailed && !result.OverrungFailed
-            && !Skip(ckFollow)) {
+        if (request.Follow && !result.FetchFailed && !result.OverrungFailed && !Skip(ckFollow)) {
             if (!m_db.GetChangedStatus(request.Followed, result.PreparedChanged))
                 result.FollowFailed = true;
             else
@@ -226,7 +225,8 @@ void AddToSums(TDbManager::TLineSums &sums, const TPolledLine &line)
     ++sums.Lines;
     sums.Keys += line.LineItemID;
     sums.Quantity += line.Stored;
-    sums.TextLength += TDbManager::SummedLength(line.ItemDesc) + TDbManager::SummedLength(line.Size);
+    sums.TextLength
+        += TDbManager::SummedLength(line.ItemDesc) + TDbManager::SummedLength(line.Size);
 }
 
 void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, QStringList &errors)
@@ -267,13 +267,11 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
         errors.remove(errorsBefore - 1);
         withMakers = false;
     }
-    if (!rows)
-        return;
 
     // Every row first: the order query is reused by the overrung check.
     std::vector<TPolledOrder> &orders = result.Orders;
     platform::SqlQuery &invoices = m_db.InvoiceQuery();
-    for (invoices.First(); !invoices.Eof(); invoices.Next()) {
+    for (invoices.First(); rows && !invoices.Eof(); invoices.Next()) {
         TPolledOrder order;
         try {
             order.InvoiceNum = invoices.FieldByName(u"invoicenum").AsInteger();
@@ -295,7 +293,8 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
         });
         ReadValue(unreadable, [&] { order.Time = invoices.FieldByName(u"time").AsDateTime(); });
         if (withMakers)
-            ReadValue(unreadable, [&] { order.EmpNum = invoices.FieldByName(u"EmpNum").AsString(); });
+            ReadValue(unreadable,
+                      [&] { order.EmpNum = invoices.FieldByName(u"EmpNum").AsString(); });
         order.Held = !request.Reset && held(order.InvoiceNum);
         orders.push_back(std::move(order));
     }

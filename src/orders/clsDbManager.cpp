@@ -316,8 +316,8 @@ QString TDbManager::NumberCondition(const QString &column, const QString &prefix
         const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
         params.insert(prefix + QStringLiteral("Low"), *low);
         params.insert(prefix + QStringLiteral("High"), *high);
-        return column + QStringLiteral(" BETWEEN :") + prefix + QStringLiteral("Low AND :")
-            + prefix + QStringLiteral("High");
+        return column + QStringLiteral(" BETWEEN :") + prefix + QStringLiteral("Low AND :") + prefix
+            + QStringLiteral("High");
     }
     QStringList names;
     names.reserve(qsizetype(numbers.size()));
@@ -428,7 +428,8 @@ int TDbManager::RunLines(const QStringList &where, const QVariantMap &params, in
             QStringLiteral("WHERE ") + KitchenLineCondition(reportGroupID).join(QLatin1Char('\n')),
         };
         sql << where;
-        sql << QStringLiteral("ORDER BY LineItem.InvoiceNum, LineItem.LineNum, LineItem.LineItemID");
+        sql << QStringLiteral(
+            "ORDER BY LineItem.InvoiceNum, LineItem.LineNum, LineItem.LineItemID");
         m_lineitemQuery.SetSQL(sql);
         QVariantMap all = params;
         if (reportGroupID > 0)
@@ -471,7 +472,8 @@ int TDbManager::GetNewLines(int heldFrom, const std::vector<int> &newOrders, int
     const int rows = RunLines(
         {QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')')}, params,
         reportGroupID,
-        forOrders ? QStringLiteral("TDbManager.GetLineitems") : QStringLiteral("TDbManager.GetNewLines"),
+        forOrders ? QStringLiteral("TDbManager.GetLineitems")
+                  : QStringLiteral("TDbManager.GetNewLines"),
         forOrders ? QStringLiteral("Failed to Failed to get lineitems for invoice number ")
                 + QString::number(*std::min_element(newOrders.begin(), newOrders.end()))
                 + QStringLiteral("\r")

@@ -481,6 +481,29 @@ TEST_F(MainWindowTest, AssignAndVelaSettingsSayWhyNot)
     EXPECT_TRUE(Window->timerDisplayOrders()->isActive());
 }
 
+// An order done that gets new lines at the till comes back to the waiting board, and every
+// screen hears it: Prepared is written back to 0 as an undo writes it.
+TEST_F(MainWindowTest, OrderDoneThatGetsNewLinesComesBackForEveryScreen)
+{
+    const int invoiceNum = Selected();
+    ASSERT_NE(invoiceNum, 0);
+    Window->MarkSelectedDone();
+    ASSERT_EQ(Prepared(invoiceNum), 1);
+    Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, ItemDesc) VALUES "
+                           "(%1, 2, 'PIZ', 'Garlic bread')")
+                .arg(invoiceNum));
+    Window->timerDisplayOrdersTimer();
+    ASSERT_TRUE(Window->WaitForPoll());
+    EXPECT_EQ(Prepared(invoiceNum), 0);
+    TOrderManager &orders = Window->OrderManager();
+    EXPECT_NE(orders.IndexInDisplayed(invoiceNum), -1);
+    const TDisplayInvoice *order = orders.Items(orders.IndexOfInvoiceNum(invoiceNum));
+    EXPECT_TRUE(order->Changed());
+    ASSERT_EQ(order->Lineitems()->Count(), 2);
+    EXPECT_TRUE(order->Lineitems()->Items(1)->Added());
+    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+}
+
 TEST_F(MainWindowTest, FullRefreshSeesOrdersPreparedElsewhere)
 {
     Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 101");

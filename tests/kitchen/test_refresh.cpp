@@ -14,6 +14,7 @@
 
 #include "platform/DbError.h"
 #include "platform/DialogSeam.h"
+#include "platform/SqlConnection.h"
 
 #include "TestDatabase.h"
 
@@ -90,6 +91,33 @@ protected:
         if (Last.Problem)
             Reported << Last.Text;
         return !Last.Failed();
+    }
+    void Line(int invoiceNum, int lineNum, const char *code, int quantity, const char *desc,
+              int key = 0)
+    {
+        Db.Exec(
+            QStringLiteral("INSERT INTO LineItem (%1InvoiceNum, LineNum, Code, Quantity, [Size], "
+                           "ItemDesc) VALUES (%2%3, %4, '%5', %6, 'LARGE', '%7')")
+                .arg(key ? QStringLiteral("LineItemID, ") : QString())
+                .arg(key ? QString::number(key) + QStringLiteral(", ") : QString())
+                .arg(invoiceNum)
+                .arg(lineNum)
+                .arg(QLatin1String(code))
+                .arg(quantity)
+                .arg(QLatin1String(desc)));
+    }
+    // One letter a line: A added at the till, R removed there, - as first read.
+    QString Marks(int invoiceNum)
+    {
+        QString marks;
+        TDisplayInvoice *order = Held(invoiceNum);
+        for (int i = 0; order && i < order->Lineitems()->Count(); ++i) {
+            const TLineitemItem *line = order->Lineitems()->Items(i);
+            marks += line->Removed() ? QLatin1Char('R')
+                : line->Added()      ? QLatin1Char('A')
+                                     : QLatin1Char('-');
+        }
+        return marks;
     }
     TDisplayInvoice *Held(int invoiceNum)
     {
@@ -573,4 +601,177 @@ TEST(PollWorkerFollow, FollowStatementOnlyAfterAnotherConnectionCommitted)
     EXPECT_TRUE(last->PreparedChanged.empty() || last->PreparedChanged.front().Prepared);
 }
 
+// What the till changes in an order the kitchen has reaches the board at the next poll:
+// additions marked (and the chime, once), deletions and zeroed quantities struck through,
+// new values shown, a line for another kitchen changing nothing, a done order back on the
+// waiting board.
+TEST_F(RefreshTest, ChangesAtTheTillReachHeldOrdersAtTheNextPoll)
+{
+    struct Case
+    {
+        const char *Name;
+        int Invoice;
+        bool DoneFirst;
+        std::function<void()> Change;
+        QStringList Lines;
+        QString Marks;
+        bool Changed;
+    };
+    const QString piz = QStringLiteral("2 LARGE PIZ desc");
+    const QString bur = QStringLiteral("2 LARGE BUR desc");
+    const Case cases[] = {
+        {"line added",
+         201,
+         false,
+         [this] { Line(201, 3, "PIZ", 1, "Garlic bread"); },
+         {piz, bur, "1 LARGE Garlic bread"},
+         "--A",
+         true},
+        {"drinks line added",
+         202,
+         false,
+         [this] { Line(202, 3, "COLA", 1, "Cola"); },
+         {piz, bur},
+         "--",
+         false},
+        {"line deleted",
+         203,
+         false,
+         [this] { Db.Exec("DELETE FROM LineItem WHERE InvoiceNum = 203 AND LineNum = 1"); },
+         {piz, bur},
+         "R-",
+         false},
+        {"quantity changed",
+         204,
+         false,
+         [this] {
+             Db.Exec("UPDATE LineItem SET Quantity = 3 WHERE InvoiceNum = 204 AND LineNum = 2");
+         },
+         {piz, "3 LARGE BUR desc"},
+         "--",
+         false},
+        {"quantity set to 0",
+         205,
+         false,
+         [this] {
+             Db.Exec("UPDATE LineItem SET Quantity = 0 WHERE InvoiceNum = 205 AND LineNum = 1");
+         },
+         {"0 LARGE PIZ desc", bur},
+         "R-",
+         false},
+        {"description changed",
+         206,
+         false,
+         [this] {
+             Db.Exec("UPDATE LineItem SET ItemDesc = 'PIZ no olives' WHERE InvoiceNum = 206 AND "
+                     "LineNum = 1");
+         },
+         {"2 LARGE PIZ no olives", bur},
+         "--",
+         false},
+        {"modifier added to a done order",
+         207,
+         true,
+         [this] { Line(207, 1, "XCH", 1, "Extra cheese"); },
+         {piz, "1 LARGE Extra cheese", bur},
+         "-A-",
+         true},
+    };
+    for (const Case &c : cases) {
+        Order(c.Invoice, {"PIZ", "BUR"});
+        if (c.DoneFirst)
+            Db.Exec(QStringLiteral("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = %1")
+                        .arg(c.Invoice));
+    }
+    QList<int> reopened;
+    Refresh.Reopen = [&reopened](int invoiceNum) {
+        reopened << invoiceNum;
+    };
+    ASSERT_TRUE(Poll());
+    Orders.DisplayFrom(-1);
+    const int sounds = Sounds;
+    for (const Case &c : cases)
+        c.Change();
+    ASSERT_TRUE(Poll());
+    for (const Case &c : cases) {
+        ASSERT_NE(Held(c.Invoice), nullptr) << c.Name;
+        EXPECT_EQ(Lines(c.Invoice), c.Lines) << c.Name;
+        EXPECT_EQ(Marks(c.Invoice), c.Marks) << c.Name;
+        EXPECT_EQ(Held(c.Invoice)->Changed(), c.Changed) << c.Name;
+        EXPECT_FALSE(Held(c.Invoice)->Prepared()) << c.Name << ": still to cook";
+    }
+    EXPECT_EQ(Sounds, sounds + 1) << "the chime once for the poll";
+    EXPECT_EQ(reopened, QList<int> {207});
+    EXPECT_NE(Orders.IndexInDisplayed(207), -1) << "back on the waiting board";
+
+    // Nothing more changed: the next poll changes nothing and stays silent.
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(Sounds, sounds + 1);
+    EXPECT_EQ(Marks(203), "R-");
+    EXPECT_EQ(reopened.size(), 1);
+    EXPECT_TRUE(Reported.isEmpty()) << Reported.join("\n").toStdString();
+}
+
+// Orders and lines that take their number before another but commit after it are not lost:
+// the high-water marks alone would pass them by.
+TEST_F(RefreshTest, OrdersAndLinesThatCommitLateArriveAtTheNextPoll)
+{
+    Order(9901, {});
+    Line(9901, 1, "PIZ", 1, "Margherita", 500);
+    ASSERT_TRUE(Poll());
+    ASSERT_NE(Held(9901), nullptr);
+    const int sounds = Sounds;
+
+    // Another till's transaction, numbered lower, commits after 9901 was read.
+    platform::SqlConnection other;
+    other.Open(Db.ConnectionString());
+    const QString when = Now.addSecs(-60).toString("yyyy-MM-dd HH:mm:ss.zzz");
+    other.Execute(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES "
+                                 "(9601, 1, '%1')")
+                      .arg(when));
+    other.Execute(
+        "INSERT INTO LineItem (LineItemID, InvoiceNum, LineNum, Code, Quantity, ItemDesc) "
+        "VALUES (400, 9601, 1, 'BUR', 1, 'Burger')");
+    // And a line of the held order, keyed below the line already read.
+    other.Execute(
+        "INSERT INTO LineItem (LineItemID, InvoiceNum, LineNum, Code, Quantity, ItemDesc) "
+        "VALUES (450, 9901, 2, 'PIZ', 1, 'Calzone')");
+    ASSERT_TRUE(Poll());
+    ASSERT_NE(Held(9601), nullptr) << "committed late, found at the next poll";
+    EXPECT_EQ(Lines(9601), QStringList {"1  Burger"});
+    EXPECT_EQ(Lines(9901), (QStringList {"1 LARGE Margherita", "1  Calzone"}));
+    EXPECT_EQ(Marks(9901), "-A");
+    EXPECT_EQ(Sounds, sounds + 1);
+    EXPECT_EQ(Orders.Count(), 2);
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(Orders.Count(), 2) << "each order once";
+    EXPECT_EQ(Lines(9901).size(), 2) << "each line once";
+}
+
+// Past what a server binds, the held orders are asked for as one key range: the same
+// changes are found; the first poll of them all is three statements, whatever their number.
+TEST_F(RefreshTest, ManyHeldOrdersAreCheckedAsAKeyRange)
+{
+    const int count = TDbManager::kMaxListed + 1;
+    const QString when = Now.addSecs(-600).toString("yyyy-MM-dd HH:mm:ss.zzz");
+    Db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                           "i < %1) INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) SELECT "
+                           "1000 + i, i, '%2' FROM n")
+                .arg(count)
+                .arg(when));
+    Db.Exec("INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc) SELECT "
+            "InvoiceNum, 1, 'PIZ', 1, '', 'Pizza' FROM Invoices");
+    const qint64 before = Db.Connection().StatementCount();
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(Db.Connection().StatementCount() - before, 3) << "orders, lines, overrung";
+    ASSERT_EQ(Orders.Count(), count);
+
+    const int last = 1000 + count;
+    Line(last, 2, "BUR", 1, "Burger");
+    Db.Exec("DELETE FROM LineItem WHERE InvoiceNum = 1001");
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(Marks(last), "-A");
+    EXPECT_EQ(Marks(1001), "R");
+    EXPECT_EQ(Marks(1500), "-");
+}
 } // namespace
