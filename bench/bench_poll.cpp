@@ -214,8 +214,9 @@ int OverrungHeld(const TOrderManager &orders)
     return overrung;
 }
 
-// The two statements of a poll that finds nothing new, as the embedded database receives
-// them, run through the sqlite3 C API on a connection of its own.
+// The statements of a poll that finds nothing new, as the embedded database receives them
+// (each recorded with its parameters while the monitor polled once), run through the sqlite3
+// C API on a connection of its own.
 class RawPoll
 {
 public:
@@ -223,86 +224,82 @@ public:
     RawPoll(Monitor &monitor, bool keepPrepared)
         : m_keepPrepared(keepPrepared)
     {
-        if (monitor.settings.FollowOtherScreens) {
-            // The numbers bound by name, as GetChangedStatus names them: W<i> is the i-th
-            // held as waiting, P<i> the i-th held as prepared.
-            std::vector<TDbManager::THeldStatus> held;
-            for (int i = 0; i < monitor.orders.Count(); ++i) {
-                const TDisplayInvoice *order = monitor.orders.Items(i);
-                held.push_back({order->InvoiceNum(), order->Prepared()});
-                (order->Prepared() ? m_heldPrepared : m_heldWaiting).push_back(order->InvoiceNum());
-            }
-            std::vector<TDbManager::THeldStatus> changed;
-            if (!monitor.db.GetChangedStatus(held, changed) || !changed.empty())
-                throw std::runtime_error("the follow statement should find no change");
-            m_followSql
-                = platform::sqltext::RewriteForSqlite(monitor.db.FollowQuery().Text()).toUtf8();
-        }
-        if (monitor.db.GetInvoices(false, QString()))
-            throw std::runtime_error("the order query should find nothing new");
-        m_ordersSql
-            = platform::sqltext::RewriteForSqlite(monitor.db.InvoiceQuery().Text()).toUtf8();
-        monitor.db.GetOverrungInvoices();
-        m_overrungSql
-            = platform::sqltext::RewriteForSqlite(monitor.db.InvoiceQuery().Text()).toUtf8();
+        monitor.con.OnStatement = [this](const QString &sql, const platform::SqlParams &params) {
+            m_statements.push_back({platform::sqltext::RewriteForSqlite(sql).toUtf8(), params});
+        };
+        const int held = monitor.orders.Count();
+        monitor.Poll();
+        monitor.con.OnStatement = nullptr;
+        if (monitor.orders.Count() != held)
+            throw std::runtime_error("the recorded poll should find nothing new");
         BenchOrdersFile::Check(sqlite3_open_v2(QFile::encodeName(Database().db.File()).constData(),
                                                &m_raw, SQLITE_OPEN_READWRITE, nullptr),
                                m_raw);
         if (m_keepPrepared) {
-            m_orders = Prepare(m_ordersSql);
-            m_overrung = Prepare(m_overrungSql);
-            m_follow = PrepareFollow();
+            for (Statement &statement : m_statements)
+                Prepare(statement);
         }
     }
     ~RawPoll()
     {
-        sqlite3_finalize(m_orders);
-        sqlite3_finalize(m_overrung);
-        sqlite3_finalize(m_follow);
+        for (Statement &statement : m_statements)
+            sqlite3_finalize(statement.Stmt);
         sqlite3_close_v2(m_raw);
     }
     RawPoll(const RawPoll &) = delete;
     RawPoll &operator=(const RawPoll &) = delete;
 
-    // Steps every row of both; returns the number of rows.
+    int Statements() const { return int(m_statements.size()); }
+
+    // Steps every row of each; returns the number of rows.
     int Run()
     {
-        if (!m_keepPrepared) {
-            m_orders = Prepare(m_ordersSql);
-            m_overrung = Prepare(m_overrungSql);
-            m_follow = PrepareFollow();
-        }
-        const int rows = Step(m_orders) + Step(m_overrung) + (m_follow ? Step(m_follow) : 0);
-        if (!m_keepPrepared) {
-            sqlite3_finalize(m_orders);
-            sqlite3_finalize(m_overrung);
-            sqlite3_finalize(m_follow);
-            m_orders = m_overrung = m_follow = nullptr;
+        int rows = 0;
+        for (Statement &statement : m_statements) {
+            if (!m_keepPrepared)
+                Prepare(statement);
+            rows += Step(statement.Stmt);
+            if (!m_keepPrepared) {
+                sqlite3_finalize(statement.Stmt);
+                statement.Stmt = nullptr;
+            }
         }
         return rows;
     }
 
 private:
-    sqlite3_stmt *Prepare(const QByteArray &sql)
+    struct Statement
     {
-        sqlite3_stmt *stmt = nullptr;
-        BenchOrdersFile::Check(
-            sqlite3_prepare_v2(m_raw, sql.constData(), int(sql.size()), &stmt, nullptr), m_raw);
-        return stmt;
-    }
-    // The follow statement with its numbers bound (kept bound across resets); null when
-    // the monitor does not follow.
-    sqlite3_stmt *PrepareFollow()
+        QByteArray Sql;
+        platform::SqlParams Params;
+        sqlite3_stmt *Stmt = nullptr;
+    };
+
+    // Prepares the statement and binds its values by name (kept bound across resets).
+    void Prepare(Statement &statement)
     {
-        if (m_followSql.isEmpty())
-            return nullptr;
-        sqlite3_stmt *stmt = Prepare(m_followSql);
-        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
-            const QByteArray name(sqlite3_bind_parameter_name(stmt, i));
-            const std::vector<int> &list = name.startsWith(":P") ? m_heldPrepared : m_heldWaiting;
-            sqlite3_bind_int(stmt, i, list.at(std::size_t(name.mid(2).toInt())));
+        const QByteArray &sql = statement.Sql;
+        BenchOrdersFile::Check(sqlite3_prepare_v2(m_raw, sql.constData(), int(sql.size()),
+                                                  &statement.Stmt, nullptr),
+                               m_raw);
+        for (const platform::SqlParam &param : statement.Params) {
+            const QByteArray name = ":" + param.name.toUtf8();
+            const int index = sqlite3_bind_parameter_index(statement.Stmt, name.constData());
+            if (index == 0)
+                continue;
+            const QVariant &value = param.value;
+            if (value.isNull())
+                sqlite3_bind_null(statement.Stmt, index);
+            else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(statement.Stmt, index, value.toLongLong());
+            else if (value.typeId() == QMetaType::Double)
+                sqlite3_bind_double(statement.Stmt, index, value.toDouble());
+            else {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text(statement.Stmt, index, text.constData(), int(text.size()),
+                                  SQLITE_TRANSIENT);
+            }
         }
-        return stmt;
     }
     static int Step(sqlite3_stmt *stmt)
     {
@@ -316,15 +313,8 @@ private:
     }
 
     bool m_keepPrepared;
-    QByteArray m_ordersSql;
-    QByteArray m_overrungSql;
-    QByteArray m_followSql; // empty: the monitor does not follow
-    std::vector<int> m_heldWaiting;
-    std::vector<int> m_heldPrepared;
+    std::vector<Statement> m_statements;
     sqlite3 *m_raw = nullptr;
-    sqlite3_stmt *m_orders = nullptr;
-    sqlite3_stmt *m_overrung = nullptr;
-    sqlite3_stmt *m_follow = nullptr;
 };
 
 // A monitor holding the 600, six of them overrung since they were fetched.
@@ -402,6 +392,7 @@ void PollNothingNew(benchmark::State &state, bool follow, int writtenBumps = 0)
         state.SkipWithError("a poll with nothing new changed the orders held");
     const double n = double(state.iterations());
     state.counters["statements"] = double(monitor->con.StatementCount() - before) / n;
+    state.counters["raw_statements"] = raw.Statements();
     state.counters["repaint_us"] = double(repaintNs) / 1000.0 / n;
     state.counters["raw_us"] = double(rawNs) / 1000.0 / n;
     state.counters["vs_raw"] = rawNs > 0 ? double(pollNs) / double(rawNs) : 0.0;
@@ -451,6 +442,49 @@ void BM_FollowPoll600(benchmark::State &state)
     Database().SetOverrung(0);
 }
 BENCHMARK(BM_FollowPoll600)->Unit(benchmark::kMicrosecond);
+
+void BM_LineChanges600(benchmark::State &state)
+{
+    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state);
+    qint64 statements = 0;
+    int checked = 0;
+    int changed = 0;
+    for (auto _ : state) {
+        const TPollRequest request = monitor->refresh.MakeRequest(false, monitor->settings);
+        const qint64 before = monitor->con.StatementCount();
+        // What a poll adds for the lines: those written since the last poll, and the sums of
+        // the waiting orders' lines compared with what is held.
+        if (monitor->db.GetNewLines(request.Held.front(), {}, 0) != 0) {
+            state.SkipWithError("no line was added");
+            break;
+        }
+        std::vector<int> numbers;
+        for (const TDbManager::TLineSums &sums : request.Sums)
+            numbers.push_back(sums.InvoiceNum);
+        std::vector<TDbManager::TLineSums> sums;
+        if (!monitor->db.GetLineSums(numbers, 0, sums)) {
+            state.SkipWithError("the sums failed");
+            break;
+        }
+        changed = 0;
+        auto row = sums.begin();
+        for (const TDbManager::TLineSums &want : request.Sums) {
+            while (row != sums.end() && row->InvoiceNum < want.InvoiceNum)
+                ++row;
+            changed += row != sums.end() && row->SameAs(want) ? 0 : 1;
+        }
+        statements += monitor->con.StatementCount() - before;
+        checked = int(request.Sums.size());
+    }
+    if (changed != 0)
+        state.SkipWithError("no order changed, yet the sums differ");
+    state.counters["orders"] = checked;
+    state.counters["statements"]
+        = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
+    monitor.reset();
+    Database().SetOverrung(0);
+}
+BENCHMARK(BM_LineChanges600)->Unit(benchmark::kMicrosecond);
 
 void BM_PollNothingNewRawSqlite(benchmark::State &state)
 {

@@ -155,7 +155,9 @@ bool TDbManager::GetOverrungInvoices()
             QStringLiteral("FROM invoices"),
             QStringLiteral("WHERE Invoices.Date >= ") + WindowBoundLiteral() + QStringLiteral(" "),
             QStringLiteral("AND status <> 0"),
-            QStringLiteral("ORDER BY invoicenum ASC"),
+            // Sorted after the date's index has found the window's rows: sorted by the key
+            // itself, the embedded database would walk every order ever instead.
+            QStringLiteral("ORDER BY +invoicenum ASC"),
         });
         m_invoiceQuery.ClearParams();
         m_invoiceQuery.Open();
@@ -391,13 +393,14 @@ bool TDbManager::GetWindowOrderNums(const QString &filter, std::vector<int> &num
         QStringList sql {
             QStringLiteral("SELECT invoices.invoicenum FROM invoices"),
             QStringLiteral("WHERE [Invoices].[Date] >= ") + WindowBoundLiteral(),
-            QStringLiteral("AND INVOICES.invoicenum <= :LastInvoiceNum"),
+            // The unary plus keeps the key out of the plan: the date's index range is the
+            // window's few hundred rows, the key's range below the mark every order ever.
+            QStringLiteral("AND +INVOICES.invoicenum <= :LastInvoiceNum"),
             QStringLiteral("AND ordernum > 0"),
             QStringLiteral("AND Invoices.status = 0"),
         };
         if (!filter.isEmpty())
             sql << filter;
-        sql << QStringLiteral("ORDER BY INVOICES.invoicenum ASC");
         m_followQuery.SetSQL(sql);
         m_followQuery.ClearParams();
         m_followQuery.SetParam(QStringLiteral("LastInvoiceNum"), m_lastInvoiceNum);
@@ -405,6 +408,7 @@ bool TDbManager::GetWindowOrderNums(const QString &filter, std::vector<int> &num
         for (m_followQuery.First(); !m_followQuery.Eof(); m_followQuery.Next())
             numbers.push_back(m_followQuery.Field(0).AsInteger());
         m_followQuery.Close();
+        std::sort(numbers.begin(), numbers.end());
         return true;
     } catch (const std::exception &e) {
         numbers.clear();
@@ -454,7 +458,8 @@ int TDbManager::GetNewLines(int heldFrom, const std::vector<int> &newOrders, int
     QStringList terms;
     if (heldFrom > 0) {
         // Additions to the orders held: a range of the key above the mark.
-        terms << QStringLiteral("(LineItem.LineItemID > :LastLine AND LineItem.InvoiceNum >= "
+        // (The unary plus keeps the plan on the key's range, not every line of the orders.)
+        terms << QStringLiteral("(LineItem.LineItemID > :LastLine AND +LineItem.InvoiceNum >= "
                                 ":HeldFrom)");
         params.insert(QStringLiteral("LastLine"), m_lastLineItemID);
         params.insert(QStringLiteral("HeldFrom"), heldFrom);
@@ -534,7 +539,9 @@ bool TDbManager::GetLineSums(const std::vector<int> &orders, int reportGroupID,
                           : QStringLiteral("LEN(COALESCE(") + c + QStringLiteral(", ''))");
         };
         QVariantMap params;
-        const bool listed = int(orders.size()) <= kMaxListed;
+        // Many orders: one range of the order index reads fewer pages than a long list
+        // costs to parse, and a server binds only so many values.
+        const bool listed = int(orders.size()) <= kBulkOrders;
         QStringList sql {
             QStringLiteral("SELECT LineItem.InvoiceNum, COUNT(*) AS Lines, "
                            "SUM(LineItem.LineItemID) AS Keys, SUM(LineItem.Quantity) AS Quantity, ")

@@ -117,7 +117,7 @@ public:
         bool SameAs(const TLineSums &other) const;
     };
     // The sums of the orders' kitchen lines, one row per order with lines, ascending, into
-    // sums: one grouped statement (beyond kMaxListed orders, their number range; rows of
+    // sums: one grouped statement (beyond kBulkOrders orders, their number range; rows of
     // orders not asked for are left out). True when it ran; false after the message.
     bool GetLineSums(const std::vector<int> &orders, int reportGroupID,
                      std::vector<TLineSums> &sums);

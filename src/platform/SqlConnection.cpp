@@ -222,6 +222,8 @@ int SqlConnection::Run(const QString &sql, SqlParams &params, Rowset *rows)
     if (!Connected())
         throw DbError(QStringLiteral("The database connection is not open."));
     ++m_statementCount;
+    if (OnStatement)
+        OnStatement(sql, params);
 
     SqlParams bound = params;
     for (auto &p : bound)

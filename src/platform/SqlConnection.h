@@ -112,6 +112,9 @@ public:
     // plain texts alike, one per Run; transaction control not counted). For benchmarks and
     // tests that hold an operation to the statements it is meant to send.
     qint64 StatementCount() const { return m_statementCount; }
+    // Told of each statement Run sends (its text before any rewriting, and its parameters),
+    // on the connection's thread: benchmarks replay what an operation sent. Unset: nothing.
+    std::function<void(const QString &sql, const SqlParams &params)> OnStatement;
 
     // Date literals: the form each database reads without regard to its language
     // settings. Sqlite: 2026-12-11 10:05:00.000; SQL Server: 20261211 10:05:00.000.

@@ -273,7 +273,7 @@ TEST_F(OrdersFixture, OverrungInvoicesOfTheWindowRegardlessOfTheMark)
     EXPECT_EQ(q.SQL(),
               (QStringList {"SELECT invoicenum", "FROM invoices",
                             "WHERE Invoices.Date >= " + kBound + " ", "AND status <> 0",
-                            "ORDER BY invoicenum ASC"}));
+                            "ORDER BY +invoicenum ASC"}));
     EXPECT_EQ(q.FieldCount(), 1);
     EXPECT_EQ(IntColumn(q, "invoicenum"),
               (Ints {601, 603, 605})); // the orders of GetInvoices are gone
