@@ -279,9 +279,9 @@ private:
     void Prepare(Statement &statement)
     {
         const QByteArray &sql = statement.Sql;
-        BenchOrdersFile::Check(sqlite3_prepare_v2(m_raw, sql.constData(), int(sql.size()),
-                                                  &statement.Stmt, nullptr),
-                               m_raw);
+        BenchOrdersFile::Check(
+            sqlite3_prepare_v2(m_raw, sql.constData(), int(sql.size()), &statement.Stmt, nullptr),
+            m_raw);
         for (const platform::SqlParam &param : statement.Params) {
             const QByteArray name = ":" + param.name.toUtf8();
             const int index = sqlite3_bind_parameter_index(statement.Stmt, name.constData());
@@ -506,6 +506,8 @@ void BM_FirstPoll600(benchmark::State &state)
     qint64 statements = 0;
     int held = 0;
     int displayed = 0;
+    qint64 readNs = 0; // the statements and their rows (the worker's part)
+    qint64 applyNs = 0; // the orders built and placed (the window's part, before the layout)
     for (auto _ : state) {
         state.PauseTiming();
         monitor.reset();
@@ -513,7 +515,14 @@ void BM_FirstPoll600(benchmark::State &state)
         const qint64 before = monitor->con.StatementCount();
         state.ResumeTiming();
 
-        monitor->Poll();
+        QElapsedTimer clock;
+        clock.start();
+        const TPollResult result
+            = monitor->poller.Poll(monitor->refresh.MakeRequest(false, monitor->settings));
+        readNs += clock.nsecsElapsed();
+        clock.start();
+        monitor->refresh.Apply(result, monitor->settings);
+        applyNs += clock.nsecsElapsed();
         monitor->orders.DisplayFrom(-1);
         // On screen: the view takes the grid's cells and paints them.
         monitor->view->SyncNow();
@@ -530,6 +539,10 @@ void BM_FirstPoll600(benchmark::State &state)
         state.SkipWithError("the first poll should fetch all 600 orders");
     state.counters["orders"] = held;
     state.counters["displayed"] = displayed;
+    state.counters["read_ms"]
+        = double(readNs) / 1e6 / double(std::max<qint64>(1, state.iterations()));
+    state.counters["apply_ms"]
+        = double(applyNs) / 1e6 / double(std::max<qint64>(1, state.iterations()));
     state.counters["statements"]
         = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
 }

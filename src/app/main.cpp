@@ -17,6 +17,7 @@
 // watches the paints then.
 #include "modKitchenWindows.h"
 #include "modStartup.h"
+#include "platform/LocalZone.h"
 
 #include "framework/clsEZXException.h"
 #include "framework/clsVelaApplication.h"
@@ -162,6 +163,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    platform::PinLocalTimeZone(); // before any thread: every order date is a local time
     TVelaApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vela Kitchen Monitor"));
     QCoreApplication::setApplicationName(QStringLiteral("vela-kitchen"));
