@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Order to screen: the time from a till's commit to the order drawn on the monitor, with
 # "Show new orders at once" on and off (the poll every 5 seconds), and the monitor's CPU
-# while nothing happens, with the option on and off. The real monitor in a real X window
+# while nothing happens, with the option on and off; and (mode "lines", the option on) the
+# time from the commit of a line added to an order on the board to that line drawn. The real monitor in a real X window
 # (Xvfb, 1280x1024) on a fresh demo database. Builds nothing.
 #
 # Usage: bench/latency.sh BIN_DIR [ORDERS]     (ORDERS default 50)
 #   BIN_DIR holds vela-kitchen, vela-demo and vela-reg (e.g. build/bin).
 #   LATENCY_IDLE_SECONDS (default 60): how long the idle CPU is measured.
-#   LATENCY_MODES (default "on off"): which runs to make.
+#   LATENCY_MODES (default "on off lines"): which runs to make.
 #
 # Each order is written the way a till writes one (an invoice and its line item in one
 # transaction, here by the sqlite3 shell); the time counts from just before the shell
@@ -21,7 +22,7 @@ set -euo pipefail
 bin=$(cd "${1:?usage: latency.sh BIN_DIR [ORDERS]}" && pwd)
 orders=${2:-50}
 idle=${LATENCY_IDLE_SECONDS:-60}
-modes=${LATENCY_MODES:-on off}
+modes=${LATENCY_MODES:-on off lines}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -70,15 +71,31 @@ SQL
   echo "$n $started"
 }
 
-wait_drawn() { # N TIMEOUT_S: prints the drawn time in ms
-  local t
+write_line() { # INVOICE: prints "line_key start_ms" (a line added at the till)
+  local k started
+  started=$(date +%s%3N)
+  k=$(sqlite3 "$db" <<SQL
+.timeout 5000
+BEGIN IMMEDIATE;
+INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc, [Date], Tag, Price)
+  VALUES ($1, (SELECT IFNULL(MAX(LineNum), 0) + 1 FROM LineItem WHERE InvoiceNum = $1), 'BCLS',
+          1, '', 'Classic Burger', strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), '', 8.5);
+SELECT last_insert_rowid();
+COMMIT;
+SQL
+)
+  echo "$k $started"
+}
+
+wait_drawn() { # N TIMEOUT_S [KIND]: prints the drawn time in ms of order (or line) N
+  local t kind=${3:-order}
   for _ in $(seq 1 $(($2 * 100))); do
-    t=$(sed -n "s/^order $1 drawn at \([0-9]*\)$/\1/p" "$log")
+    t=$(sed -n "s/^$kind $1 drawn at \([0-9]*\)$/\1/p" "$log")
     [ -n "$t" ] && { echo "$t"; return 0; }
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
   done
-  echo "order $1 not drawn within $2 s; the monitor said:" >&2
+  echo "$kind $1 not drawn within $2 s; the monitor said:" >&2
   cat "$log" >&2
   return 1
 }
@@ -86,8 +103,16 @@ wait_drawn() { # N TIMEOUT_S: prints the drawn time in ms
 # A first order, to know the monitor is up and polling.
 read -r n _ < <(write_order)
 wait_drawn "$n" 60 >/dev/null
+first=$n
 for i in $(seq 1 "$orders"); do
   sleep "$(awk -v r="$RANDOM" 'BEGIN {printf "%.3f", 5 * r / 32767}')"
+  if [ "$mode" = lines ]; then
+    # A line more for the first order on the board (the top left one, always drawn in full).
+    read -r k committed < <(write_line "$first")
+    drawn=$(wait_drawn "$k" 30 line)
+    echo "$k $((drawn - committed))" >>"$results"
+    continue
+  fi
   read -r n committed < <(write_order)
   drawn=$(wait_drawn "$n" 30)
   echo "$n $((drawn - committed))" >>"$results"
@@ -110,7 +135,7 @@ stats() { # latencies on stdin: "median p95 max"
 
 for mode in $modes; do
   case $mode in
-  on) "$bin/vela-reg" set "$galley" InstantOrders 1 --bool >/dev/null ;;
+  on | lines) "$bin/vela-reg" set "$galley" InstantOrders 1 --bool >/dev/null ;;
   off) "$bin/vela-reg" set "$galley" InstantOrders 0 --bool >/dev/null ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
   esac
@@ -121,8 +146,10 @@ for mode in $modes; do
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$work/run-one.sh" "$bin" "$db" "$work/stderr-$mode" "$results" "$orders" "$idle" "$mode"
   read -r median p95 max < <(grep -v '^idle' "$results" | cut -d' ' -f2 | stats)
-  printf 'option %-3s (poll every 5 s): %d orders, commit to drawn median %s ms, 95th percentile %s ms, max %s ms\n' \
-    "$mode" "$(grep -vc '^idle' "$results")" "$median" "$p95" "$max"
+  what=orders
+  [ "$mode" = lines ] && what="lines added to an order on the board"
+  printf 'option %-3s (poll every 5 s): %d %s, commit to drawn median %s ms, 95th percentile %s ms, max %s ms\n' \
+    "$mode" "$(grep -vc '^idle' "$results")" "$what" "$median" "$p95" "$max"
   if grep -q '^idle' "$results"; then
     printf 'option %s, idle for %d s: %.2f %% of one core\n' "$mode" "$idle" "$(sed -n 's/^idle //p' "$results")"
   fi

@@ -13,17 +13,18 @@
 // monitor writes "order N drawn at T" to stderr once for each order, after the first paint
 // of the order grid that shows it, and "order N left at T" after the first paint that no
 // longer shows an order the one before showed (done here or elsewhere, or the view
-// switched); T is the wall clock in milliseconds since 1970. Off unless set: nothing
-// watches the paints then.
+// switched), and "line K drawn at T" once for each line added at the till to an order on the
+// board (K its LineItem key); T is the wall clock in milliseconds since 1970. Off unless
+// set: nothing watches the paints then.
 #include "modKitchenWindows.h"
 #include "modStartup.h"
-#include "platform/LocalZone.h"
 
 #include "framework/clsEZXException.h"
 #include "framework/clsVelaApplication.h"
 
 #include "platform/ConnectionString.h"
 #include "platform/DialogSeam.h"
+#include "platform/LocalZone.h"
 #include "platform/StringGridView.h"
 
 #include <QDateTime>
@@ -126,12 +127,19 @@ protected:
             return false;
         const TDisplayList &shown = m_window->OrderManager().Displayed();
         std::vector<int> fresh;
+        std::vector<int> added;
         std::set<int> onScreen;
         for (int i = 0; i < shown.Count(); ++i) {
-            const int number = shown.ItemAt(i)->InvoiceNum();
+            const TDisplayInvoice *order = shown.ItemAt(i);
+            const int number = order->InvoiceNum();
             onScreen.insert(number);
             if (m_told.insert(number).second)
                 fresh.push_back(number);
+            for (int l = 0; order->Expanded() && l < order->Lineitems()->Count(); ++l) {
+                const TLineitemItem *line = order->Lineitems()->Items(l);
+                if (line->Added() && m_toldLines.insert(line->LineItemID()).second)
+                    added.push_back(line->LineItemID());
+            }
         }
         std::vector<int> left;
         for (const int number : m_onScreen) {
@@ -139,13 +147,15 @@ protected:
                 left.push_back(number);
         }
         m_onScreen = std::move(onScreen);
-        if (fresh.empty() && left.empty())
+        if (fresh.empty() && left.empty() && added.empty())
             return false;
         // Once this paint has been handled.
-        QTimer::singleShot(0, this, [fresh, left] {
+        QTimer::singleShot(0, this, [fresh, left, added] {
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             for (const int number : fresh)
                 fprintf(stderr, "order %d drawn at %lld\n", number, now);
+            for (const int key : added)
+                fprintf(stderr, "line %d drawn at %lld\n", key, now);
             for (const int number : left)
                 fprintf(stderr, "order %d left at %lld\n", number, now);
             fflush(stderr);
@@ -156,6 +166,7 @@ protected:
 private:
     TfrmMain *m_window;
     std::set<int> m_told;
+    std::set<int> m_toldLines;
     std::set<int> m_onScreen; // shown by the last paint
 };
 
