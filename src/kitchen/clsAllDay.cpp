@@ -17,7 +17,8 @@ std::vector<TAllDayLine> CountAllDay(const TDisplayInvoices &orders)
         const TLineitem *items = order->Lineitems();
         for (int j = 0; j < items->Count(); ++j) {
             const TLineitemItem *item = items->Items(j);
-            if (!item->QuantityText().isEmpty())
+            // Taken away at the till (struck through on the ticket): nobody will eat it.
+            if (!item->QuantityText().isEmpty() || item->Removed())
                 continue;
             const QString desc = item->ItemDesc().trimmed();
             const QString size = item->Size().trimmed();

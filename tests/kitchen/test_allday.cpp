@@ -16,7 +16,7 @@ namespace {
 
 struct Line
 {
-    const char *quantity; // a number, or text that does not read as one
+    const char *quantity; // a number, or text that does not read as one; "~2": taken away
     const char *size;
     const char *desc;
 };
@@ -52,8 +52,13 @@ void Build(TDisplayInvoices &orders, const std::vector<Order> &given)
         order->SetOverrung(o.overrung);
         for (const Line &l : o.lines) {
             TLineitemItem *item = order->Lineitems()->Add();
+            QString quantity = QString::fromLatin1(l.quantity);
+            if (quantity.startsWith(QLatin1Char('~'))) {
+                item->SetRemoved(true);
+                quantity.remove(0, 1);
+            }
             bool ok = false;
-            const double q = QString::fromLatin1(l.quantity).toDouble(&ok);
+            const double q = quantity.toDouble(&ok);
             if (ok)
                 item->SetQuantity(q);
             else
@@ -92,6 +97,9 @@ TEST(AllDay, TotalsOfTheWaitingOrders)
          {{false, false, {{"abc", "", "TEA"}, {"1", "", "COFFEE"}, {"1", "", "CAKE"}}},
           {false, false, {{"-1", "", "CAKE"}}}},
          {{1, "", "COFFEE"}}},
+        {"lines taken away at the till are not counted",
+         {{false, false, {{"2", "", "BURGER"}, {"~1", "", "BURGER"}, {"~1", "", "FRIES"}}}},
+         {{2, "", "BURGER"}}},
         {"equal totals by description, then size",
          {{false, false, {{"1", "", "ZITI"}, {"1", "SMALL", "ALE"}, {"1", "", "ALE"}}}},
          {{1, "", "ALE"}, {1, "SMALL", "ALE"}, {1, "", "ZITI"}}},
