@@ -355,11 +355,16 @@ bool TDbManager::GetNewOrders(bool resetLast, const QString &filter,
             << QStringLiteral("LEFT OUTER JOIN tillpost ON invoices.shiftnum = tillpost.shiftnum")
             << QStringLiteral("WHERE [Invoices].[Date] >= ") + WindowBoundLiteral()
                 + QStringLiteral(" ");
+        // Above a mark, the key's range is the few newest orders; from nothing (a start, a
+        // reset) it would be every order ever, so the date's index finds the window instead
+        // (the unary plus keeps the key out of the plan).
+        const QString key = m_lastInvoiceNum > 0 ? QStringLiteral("INVOICES.invoicenum")
+                                                 : QStringLiteral("+INVOICES.invoicenum");
         if (alsoThese.empty()) {
-            sql << QStringLiteral("AND INVOICES.invoicenum > :LastInvoiceNum");
+            sql << QStringLiteral("AND ") + key + QStringLiteral(" > :LastInvoiceNum");
         } else {
             const bool listed = int(alsoThese.size()) <= kMaxListed;
-            sql << QStringLiteral("AND (INVOICES.invoicenum > :LastInvoiceNum OR ")
+            sql << QStringLiteral("AND (") + key + QStringLiteral(" > :LastInvoiceNum OR ")
                     + NumberCondition(QStringLiteral("INVOICES.invoicenum"), QStringLiteral("A"),
                                       alsoThese, listed, params)
                     + QLatin1Char(')');
@@ -367,7 +372,7 @@ bool TDbManager::GetNewOrders(bool resetLast, const QString &filter,
         sql << QStringLiteral("AND ordernum > 0") << QStringLiteral("AND Invoices.status = 0");
         if (!filter.isEmpty())
             sql << filter;
-        sql << QStringLiteral("ORDER BY INVOICES.invoicenum ASC");
+        sql << QStringLiteral("ORDER BY ") + key + QStringLiteral(" ASC");
         m_invoiceQuery.SetSQL(sql);
         m_invoiceQuery.SetParams(params);
         m_invoiceQuery.Open();
