@@ -601,6 +601,64 @@ TEST(PollWorkerFollow, FollowStatementOnlyAfterAnotherConnectionCommitted)
     EXPECT_TRUE(last->PreparedChanged.empty() || last->PreparedChanged.front().Prepared);
 }
 
+// On the embedded database the poll's thread checks the held orders' lines and the orders
+// below the mark only when another connection committed since: an idle kitchen pays the
+// same few statements each poll, and a line deleted at the till is still seen at the next.
+TEST(PollWorkerLines, LineChecksOnlyAfterAnotherConnectionCommitted)
+{
+    testsupport::TestDatabase db;
+    db.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1)");
+    db.Exec("INSERT INTO Prices (Recipe, Code) VALUES (1, 'PIZ')");
+    db.Exec("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (1, 1)");
+    db.Exec("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (101, 1, '"
+            + QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd HH:mm:ss.zzz") + "')");
+    db.Exec("INSERT INTO LineItem (LineItemID, InvoiceNum, LineNum, Code, Quantity, [Size], "
+            "ItemDesc) VALUES (7, 101, 1, 'PIZ', 1, '', 'Pizza')");
+    std::atomic<platform::SqlConnection *> connection {nullptr};
+    std::shared_ptr<const TPollResult> last;
+    TPollWorker worker(
+        [&](platform::SqlConnection &c) {
+            c.Open(db.ConnectionString());
+            connection = &c;
+        },
+        [&](std::shared_ptr<const TPollResult> result) { last = std::move(result); });
+    TPolledLine held;
+    held.LineItemID = 7;
+    held.Stored = 1;
+    held.ItemDesc = QStringLiteral("Pizza");
+    TDbManager::TLineSums sums;
+    sums.InvoiceNum = 101;
+    AddToSums(sums, held);
+    const auto poll = [&](bool first = false) {
+        last.reset();
+        TPollRequest request;
+        if (!first) {
+            request.Held = {101};
+            request.Sums = {sums};
+        }
+        worker.Post(request);
+        QDeadlineTimer deadline(10000);
+        while (!last && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(last);
+        EXPECT_FALSE(last && last->Failed());
+        return (*connection).StatementCount();
+    };
+    const qint64 start = poll(true);
+    ASSERT_TRUE(last && last->Orders.size() == 1);
+    const qint64 first = poll();
+    const qint64 second = poll();
+    const qint64 third = poll();
+    EXPECT_EQ(third - second, second - first) << "the same cost each idle poll";
+    EXPECT_LT(second - first, first - start) << "the checks ran once, then not while idle";
+    db.Exec("DELETE FROM LineItem WHERE LineItemID = 7"); // at the till
+    poll();
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->Relined.size(), 1);
+    EXPECT_EQ(last->Relined.front().first, 101);
+    EXPECT_TRUE(last->Relined.front().second.empty());
+}
+
 // What the till changes in an order the kitchen has reaches the board at the next poll:
 // additions marked (and the chime, once), deletions and zeroed quantities struck through,
 // new values shown, a line for another kitchen changing nothing, a done order back on the
