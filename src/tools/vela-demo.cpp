@@ -200,6 +200,7 @@ int Simulate(const QStringList &args)
     con.Open(platform::SqliteConnectionString(file));
     demo::TillSimulator tills(&con, seed);
     tills.LoadShop();
+    tills.GetOdds().amendOrder = 12; // the board shows orders changed at the till
 
     InstallStopHandlers();
     Out() << "Simulating the tills of " << file << " (seed " << seed << "); Ctrl+C ends.\n";

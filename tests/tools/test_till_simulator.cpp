@@ -417,6 +417,60 @@ namespace {
 
 // A demo run with --backdate starts with orders old enough to be late and very late under
 // the demo's 10- and 20-minute thresholds; the rest, and every order without it, are new.
+// Orders changed at the till: a line added for the kitchen or the last one taken off, only
+// to an order written earlier and still live, never leaving an order without lines; the
+// orders themselves are those of the seed whatever the changes.
+TEST_F(TillSimulatorTest, OrdersAreChangedAfterTheyWereWrittenAndTheSeedStillDecidesThem)
+{
+    testsupport::TestDatabase other {true};
+    TillSimulator plain(&other.Connection(), 9);
+    plain.LoadShop();
+    plain.GetOdds().voidOrder = 0;
+    std::vector<int> sizes;
+    for (int tick = 1; tick <= 30; ++tick) {
+        for (const SimulatorEvent &e : plain.Tick(Now))
+            sizes.push_back(int(e.order.lines.size()));
+    }
+
+    TillSimulator tills(&Db.Connection(), 9);
+    tills.LoadShop();
+    tills.GetOdds().amendOrder = 100;
+    tills.GetOdds().voidOrder = 0;
+    std::map<int, std::pair<int, int>> written; // invoice -> lines written, tick
+    std::map<int, int> expected; // invoice -> lines now
+    int orders = 0;
+    for (int tick = 1; tick <= 30; ++tick) {
+        for (const SimulatorEvent &e : tills.Tick(Now)) {
+            switch (e.kind) {
+            case SimulatorEvent::OrderWritten:
+                EXPECT_EQ(int(e.order.lines.size()), sizes[std::size_t(orders++)]);
+                written[e.invoiceNum] = {int(e.order.lines.size()), tick};
+                expected[e.invoiceNum] = int(e.order.lines.size());
+                break;
+            case SimulatorEvent::LineAdded:
+            case SimulatorEvent::LineRemoved:
+                ASSERT_TRUE(written.count(e.invoiceNum)) << e.invoiceNum;
+                EXPECT_GE(tick - written[e.invoiceNum].second, 2);
+                expected[e.invoiceNum] += e.kind == SimulatorEvent::LineAdded ? 1 : -1;
+                EXPECT_FALSE(tills.Describe(e).isEmpty());
+                break;
+            default:
+                ADD_FAILURE() << tills.Describe(e).toStdString();
+            }
+        }
+    }
+    int added = 0;
+    int removed = 0;
+    for (const auto &[invoiceNum, lines] : expected) {
+        EXPECT_EQ(int(Lines(invoiceNum).size()), lines) << invoiceNum;
+        EXPECT_GE(lines, 1);
+        added += lines > written[invoiceNum].first ? 1 : 0;
+        removed += lines < written[invoiceNum].first ? 1 : 0;
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_GT(removed, 0);
+}
+
 TEST(DemoOrderTime, OnlyTheFirstOrdersOfABackdatedRunAreOld)
 {
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));

@@ -67,6 +67,7 @@ int PlannedOrder::Modifiers() const
 TillSimulator::TillSimulator(platform::SqlConnection *connection, quint32 seed)
     : m_connection(connection)
     , m_random(seed)
+    , m_amendRandom(seed ^ 0x5BD1E995u)
 { }
 
 // The engine's raw output is the same everywhere for a seed; the standard distributions
@@ -390,6 +391,57 @@ void TillSimulator::DropFailedTransaction()
     }
 }
 
+std::optional<SimulatorEvent> TillSimulator::Amend(const PendingAmend &amend, const QDateTime &now)
+{
+    SimulatorEvent e;
+    e.tick = m_tick;
+    e.tillID = amend.tillID;
+    e.invoiceNum = amend.invoiceNum;
+    e.orderNum = amend.orderNum;
+    // Only an order still live is changed; a line is taken off only when one stays.
+    const auto live = QStringLiteral("EXISTS (SELECT 1 FROM Invoices WHERE InvoiceNum = "
+                                     ":InvoiceNum AND Status = 0)");
+    SqlCommand cmd(m_connection);
+    if (m_amendRandom() % 3 == 0) {
+        cmd.SetCommandText(
+            QStringLiteral("DELETE FROM LineItem WHERE LineItemID = (SELECT MAX(LineItemID) FROM "
+                           "LineItem WHERE InvoiceNum = :InvoiceNum) AND (SELECT COUNT(*) FROM "
+                           "LineItem WHERE InvoiceNum = :InvoiceNum) > 1 AND ")
+            + live);
+        cmd.SetParam(QStringLiteral("InvoiceNum"), amend.invoiceNum);
+        if (cmd.Execute() < 1)
+            return std::nullopt;
+        e.kind = SimulatorEvent::LineRemoved;
+        return e;
+    }
+    std::vector<const MenuItem *> kitchen;
+    for (const MenuItem &item : m_menu) {
+        if (!item.modifier && item.station == m_mainStation)
+            kitchen.push_back(&item);
+    }
+    if (kitchen.empty())
+        return std::nullopt;
+    const MenuItem &item = *kitchen[m_amendRandom() % kitchen.size()];
+    cmd.SetCommandText(
+        QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], "
+                       "ItemDesc, [Date], Tag, Price) SELECT :InvoiceNum, (SELECT "
+                       "IsNull(MAX(LineNum), 0) + 1 FROM LineItem WHERE InvoiceNum = "
+                       ":InvoiceNum), :Code, 1, :Size, :ItemDesc, :Date, '', :Price WHERE ")
+        + live);
+    cmd.SetParam(QStringLiteral("InvoiceNum"), amend.invoiceNum);
+    cmd.SetParam(QStringLiteral("Code"), item.code);
+    cmd.SetParam(QStringLiteral("Size"), item.size);
+    cmd.SetParam(QStringLiteral("ItemDesc"), item.description);
+    cmd.SetParam(QStringLiteral("Date"), m_connection->DateText(now));
+    cmd.SetCurrencyParam(QStringLiteral("Price"), item.price);
+    if (cmd.Execute() < 1)
+        return std::nullopt;
+    e.kind = SimulatorEvent::LineAdded;
+    e.line
+        = item.size.isEmpty() ? item.description : item.size + QLatin1Char(' ') + item.description;
+    return e;
+}
+
 QDateTime DemoOrderTime(int written, const QDateTime &now, bool backdate)
 {
     constexpr int kMinutesAgo[] = {25, 21, 15, 11};
@@ -431,6 +483,27 @@ std::vector<SimulatorEvent> TillSimulator::Tick(const QDateTime &now)
         }
     }
 
+    for (auto it = m_amends.begin(); it != m_amends.end();) {
+        if (it->dueTick > m_tick) {
+            ++it;
+            continue;
+        }
+        try {
+            if (const std::optional<SimulatorEvent> amended = Amend(*it, now))
+                events.push_back(*amended);
+            it = m_amends.erase(it);
+        } catch (const std::exception &ex) {
+            DropFailedTransaction();
+            SimulatorEvent e;
+            e.kind = SimulatorEvent::WriteFailed;
+            e.tick = m_tick;
+            e.tillID = it->tillID;
+            e.error = ErrorText(ex);
+            events.push_back(e);
+            return events;
+        }
+    }
+
     if (!m_waiting)
         m_waiting = PlanOrder();
     SimulatorEvent e;
@@ -453,6 +526,9 @@ std::vector<SimulatorEvent> TillSimulator::Tick(const QDateTime &now)
         m_voids.push_back(
             PendingVoid {e.invoiceNum, e.orderNum, e.tillID,
                          m_tick + Between(m_odds.voidAfterMinTicks, m_odds.voidAfterMaxTicks)});
+    if (m_odds.amendOrder > 0 && int(m_amendRandom() % 100) < m_odds.amendOrder)
+        m_amends.push_back(PendingAmend {e.invoiceNum, e.orderNum, e.tillID,
+                                         m_tick + 2 + int(m_amendRandom() % 4)});
     return events;
 }
 
@@ -476,6 +552,17 @@ QString TillSimulator::Describe(const SimulatorEvent &event) const
     case SimulatorEvent::OrderVoided:
         return till
             + QStringLiteral("order %1 voided (invoice %2)")
+                  .arg(event.orderNum)
+                  .arg(event.invoiceNum);
+    case SimulatorEvent::LineAdded:
+        return till
+            + QStringLiteral("order %1, one more: %2 (invoice %3)")
+                  .arg(event.orderNum)
+                  .arg(event.line)
+                  .arg(event.invoiceNum);
+    case SimulatorEvent::LineRemoved:
+        return till
+            + QStringLiteral("order %1, a line taken off (invoice %2)")
                   .arg(event.orderNum)
                   .arg(event.invoiceNum);
     case SimulatorEvent::WriteFailed:

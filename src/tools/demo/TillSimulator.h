@@ -6,7 +6,8 @@
 // An order is one Invoices row and its LineItem rows, written in one transaction: a
 // failure (a locked database, say) leaves nothing behind, and the same order is tried
 // again at the next tick. Now and then a till voids one of its earlier orders a few ticks
-// later (Invoices.Status 1), after the monitor has had time to show it.
+// later (Invoices.Status 1), after the monitor has had time to show it, or (when asked)
+// adds a line to one or takes one off.
 //
 // All choices come from one pseudo-random sequence started from the seed, so the same
 // seed on the same shop gives the same orders. Main thread only; every call blocks until
@@ -66,12 +67,13 @@ struct PlannedOrder
 
 struct SimulatorEvent
 {
-    enum Kind { OrderWritten, OrderVoided, WriteFailed };
+    enum Kind { OrderWritten, OrderVoided, WriteFailed, LineAdded, LineRemoved };
     Kind kind = OrderWritten;
     int tick = 0; // the Tick call (1, 2, ...) that produced it
     int tillID = 0;
-    int invoiceNum = 0; // OrderWritten, OrderVoided
-    int orderNum = 0; // OrderWritten, OrderVoided
+    int invoiceNum = 0; // all but WriteFailed
+    int orderNum = 0; // all but WriteFailed
+    QString line; // LineAdded: the line's description
     PlannedOrder order; // OrderWritten, and for WriteFailed the order that waits
     QString error; // WriteFailed: the database's text
 };
@@ -81,6 +83,14 @@ struct SimulatorEvent
 // thresholds of 10 and 20 minutes shows very late and late orders at once (two of each: a
 // drinks-only order never reaches the kitchen's screen); every other order is dated now.
 QDateTime DemoOrderTime(int written, const QDateTime &now, bool backdate);
+
+struct PendingAmend
+{
+    int invoiceNum = 0;
+    int orderNum = 0;
+    int tillID = 0;
+    int dueTick = 0;
+};
 
 class TillSimulator
 {
@@ -93,6 +103,10 @@ public:
         int modifiers = 35; // a product that can take extras gets one or two
         int voidAfterMinTicks = 3;
         int voidAfterMaxTicks = 6;
+        // An order written now is changed at its till a few ticks later: one more item for
+        // the kitchen (a forgotten side), or, one time in three, its last line taken off.
+        // Drawn from a sequence of its own, so the orders themselves stay those of the seed.
+        int amendOrder = 0;
     };
 
     // The connection is not owned and must outlive the simulator.
@@ -143,6 +157,8 @@ private:
                     int *orderNum);
     bool VoidOrder(int invoiceNum);
     void DropFailedTransaction();
+    // One due change of an order still live: an event, or none when there was nothing to do.
+    std::optional<SimulatorEvent> Amend(const PendingAmend &amend, const QDateTime &now);
 
     platform::SqlConnection *m_connection; // not owned
     std::mt19937 m_random;
@@ -161,6 +177,8 @@ private:
     int m_tick = 0;
     std::optional<PlannedOrder> m_waiting; // planned, not written yet
     std::vector<PendingVoid> m_voids;
+    std::mt19937 m_amendRandom;
+    std::vector<PendingAmend> m_amends;
 };
 
 } // namespace demo
