@@ -92,10 +92,10 @@ TEST_F(OrderManagerTest, APreparedOrderWaitsForItsView)
 
 TEST_F(OrderManagerTest, OrdersWithoutRoomWaitUntilOrdersAreDone)
 {
-    Add(1, 17); // 19 lines: the whole grid but the last cell
+    Add(1, 17); // 19 lines and the row naming it atop the second column: the whole grid
     Add(2, 1);
     Add(3, 1);
-    EXPECT_EQ(Shown(), (Picture_t {"Aaaaaaaaaa", "aaaaaaaaa."}));
+    EXPECT_EQ(Shown(), (Picture_t {"Aaaaaaaaaa", "aaaaaaaaaa"}));
     EXPECT_TRUE(manager.WaitingOrdersQueued());
     EXPECT_TRUE(manager.Items(1)->Queued());
 
@@ -140,8 +140,10 @@ TEST_F(OrderManagerTest, ALongOrderFollowsTheOrdersBeforeIt)
     ASSERT_EQ(Shown(), (Picture_t {"AaaXB.....", ".........."}));
     manager.SelectNext();
     manager.ToggleExpand();
-    EXPECT_EQ(Shown(), (Picture_t {"AaaXxxxxxx", "xB........"}));
+    // Its last line runs on below the row that names it at the top of the next column.
+    EXPECT_EQ(Shown(), (Picture_t {"AaaXxxxxxx", "xxB......."}));
     EXPECT_EQ(grid.Cells(0, 4), QStringLiteral("STATUS: WAITING"));
+    EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("24 cont."));
 }
 
 TEST_F(OrderManagerTest, SelectionWrapsAround)
