@@ -623,3 +623,63 @@ TEST_F(OrderManagerTest, DroppingPreparedOrdersPastTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// A changed order blinks until the cook selects it (by any of the ways) or expands it; a
+// layout that selects the first order by itself is no sign the cook saw it.
+TEST_F(OrderManagerTest, AChangedOrderBlinksUntilTheCookSelectsOrExpandsIt)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TOrderManager &, TStringAlignGrid &)> Act;
+        int ChangedOrder; // index in the list
+        bool Seen;
+    };
+    const Case cases[] = {
+        {"next", [](TOrderManager &m, TStringAlignGrid &) { m.SelectNext(); }, 1, true},
+        {"previous", [](TOrderManager &m, TStringAlignGrid &) { m.SelectPrevious(); }, 2, true},
+        {"right", [](TOrderManager &m, TStringAlignGrid &) { m.MoveRight(); }, 1, true},
+        {"left", [](TOrderManager &m, TStringAlignGrid &) { m.MoveLeft(); }, 1, true},
+        {"click",
+         [](TOrderManager &m, TStringAlignGrid &g) {
+             g.SetCurrentCell(1, 1);
+             m.SelectClicked();
+         },
+         2, true},
+        {"expand", [](TOrderManager &m, TStringAlignGrid &) { m.ToggleExpand(); }, 0, true},
+        {"done selects the next", [](TOrderManager &m, TStringAlignGrid &) { m.ToggleStatus(); },
+         1, true},
+        {"a layout is not the cook",
+         [](TOrderManager &m, TStringAlignGrid &) { m.DisplayFrom(-1); }, 0, false},
+        {"another order selected", [](TOrderManager &m, TStringAlignGrid &) { m.SelectNext(); },
+         2, false},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        manager.Clear();
+        Add(1, 8); // the whole first column, selected
+        Add(2, 1); // (1, 0)
+        Add(3, 1); // (1, 1)
+        ASSERT_EQ(Shown(), (Picture_t {"Aaaaaaaaaa", "BC........"}));
+        TDisplayInvoice *changed = manager.Items(tc.ChangedOrder);
+        changed->SetChanged(true);
+        manager.SetBlinkOn(true);
+        manager.RefreshAges();
+        const TGridCoord at = changed->Position();
+        ASSERT_EQ(grid.CellColor(at.Col, at.Row), clAqua);
+
+        tc.Act(manager, grid);
+        EXPECT_EQ(changed->Changed(), !tc.Seen);
+        const TGridCoord now = changed->Position();
+        if (manager.Displayed().IndexOf(changed) != -1) {
+            EXPECT_EQ(grid.CellColor(now.Col, now.Row) == clAqua, !tc.Seen);
+            manager.RefreshAges();
+            EXPECT_EQ(grid.CellColor(now.Col, now.Row) == clAqua, !tc.Seen)
+                << "the blink goes on only while changed";
+        }
+    }
+}
+
+} // namespace
