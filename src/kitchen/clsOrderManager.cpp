@@ -474,6 +474,15 @@ void TOrderManager::SeenSelected()
     order->RefreshAge(Now()); // the header's field without the blink
 }
 
+bool TOrderManager::ChangedDisplayed() const
+{
+    for (int i = 0; i < m_displayed.Count(); ++i) {
+        if (m_displayed.ItemAt(i)->Changed())
+            return true;
+    }
+    return false;
+}
+
 void TOrderManager::NotifySelect()
 {
     if (OnOrderSelect && !m_displayed.IsEmpty() && m_displayed.Current())

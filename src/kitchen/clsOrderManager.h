@@ -186,6 +186,8 @@ public:
     // Numbers not held are passed over. Returns the number of orders moved.
     int FollowPrepared(const std::vector<std::pair<int, bool>> &changes);
     void NotifySelect();
+    // A displayed order is Changed: its header blinks.
+    bool ChangedDisplayed() const;
 
 private:
     bool InCurrentView(const TDisplayInvoice &order) const

@@ -1,6 +1,10 @@
 #include "kitchen/modMonitorKeys.h"
 
+#include <QFontMetrics>
 #include <QtGlobal>
+
+#include <memory>
+#include <optional>
 
 #include <cmath>
 
@@ -84,4 +88,37 @@ TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSi
     g.ColWidth = int(std::nearbyint(double(width) / columns)) - 3;
     g.RowCount = qMax(1, height / g.RowHeight - 1);
     return g;
+}
+
+TDisplayInvoices::TextFits CellTextFits(int colWidth, const QFont &base)
+{
+    const int room = qMax(1, colWidth - 5);
+    struct Measure
+    {
+        std::optional<TFont> Font;
+        std::optional<QFontMetrics> Metrics;
+    };
+    auto measure = std::make_shared<Measure>();
+    return [room, base, measure](const QString &text, const TFont &font) {
+        TFont face = font;
+        face.Color = clBlack; // the colour takes no room
+        if (!measure->Font || *measure->Font != face) {
+            measure->Font = face;
+            measure->Metrics.emplace(platform::ToQFont(face, base));
+        }
+        const QFontMetrics &metrics = *measure->Metrics;
+        if (metrics.horizontalAdvance(text) <= room)
+            return int(text.size());
+        // The longest start that fits: fits holds, beyond does not.
+        int fits = 0;
+        int beyond = int(text.size());
+        while (beyond - fits > 1) {
+            const int middle = (fits + beyond) / 2;
+            if (metrics.horizontalAdvance(text.left(middle)) <= room)
+                fits = middle;
+            else
+                beyond = middle;
+        }
+        return fits;
+    };
 }
