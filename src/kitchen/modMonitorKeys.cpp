@@ -107,10 +107,13 @@ TDisplayInvoices::TextFits CellTextFits(int colWidth, const QFont &base)
             measure->Metrics.emplace(platform::ToQFont(face, base));
         }
         const QFontMetrics &metrics = *measure->Metrics;
-        if (metrics.horizontalAdvance(text) <= room)
+        // Most lines are short: no glyph is wider than maxWidth, so they fit unmeasured.
+        if (qint64(text.size()) * metrics.maxWidth() <= room
+            || metrics.horizontalAdvance(text) <= room)
             return int(text.size());
-        // The longest start that fits: fits holds, beyond does not.
-        int fits = 0;
+        // The longest start that fits: fits holds, beyond does not. As many characters as
+        // maxWidth allows always fit.
+        int fits = qMin(int(text.size()), room / qMax(1, metrics.maxWidth()));
         int beyond = int(text.size());
         while (beyond - fits > 1) {
             const int middle = (fits + beyond) / 2;
