@@ -4,9 +4,10 @@
 //
 // BM_Layout600Wrapped: 600 orders of short lines at 10 points (the default size), 100 of
 // them carrying a modifier of 120 to 300 characters, wrapped at an eighth of a 1920-pixel
-// screen in the board's bold face, measured as the window measures it. Lines are measured again only when the width changes: the steady
-// state repeats the layout at one width; BM_Layout600WrappedNewWidth changes the width
-// before every layout (a resize or the all-day panel), so every line is measured again.
+// screen in the board's bold face, measured as the window measures it. Lines are measured again
+// only when the width changes: the steady state repeats the layout at one width;
+// BM_Layout600WrappedNewWidth changes the width before every layout (a resize or the all-day
+// panel), so every line is measured again.
 #include "kitchen/clsOrderManager.h"
 #include "kitchen/modMonitorKeys.h"
 

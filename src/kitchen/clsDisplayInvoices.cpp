@@ -349,8 +349,8 @@ bool TDisplayInvoice::Draw(int highlight)
     // The header is drawn in reverse: text in the background colour on a field of the text
     // colour (an overrung order's header on red).
     TFont headerFont = m_headerColors.Font;
-    headerFont.Color = SelectedCollapsed() && !Overrung() ? m_headerColors.Font.Color
-                                                          : m_headerColors.Colour;
+    headerFont.Color
+        = SelectedCollapsed() && !Overrung() ? m_headerColors.Font.Color : m_headerColors.Colour;
     write(HeaderLine(now), HeaderFieldColour(now), headerFont);
 
     if (m_expanded) {

@@ -297,4 +297,5 @@ private:
 // kMaxRowsPerLine rows: the last one takes what fits of the rest (a runaway text cannot
 // stall the layout).
 inline constexpr int kMaxRowsPerLine = 100;
-QStringList WrapLine(const QString &text, const TFont &font, const TDisplayInvoices::TextFits &fits);
+QStringList WrapLine(const QString &text, const TFont &font,
+                     const TDisplayInvoices::TextFits &fits);

@@ -98,9 +98,9 @@ struct TGalleySettings
 
     // Reads every value. Numbers: a missing, empty or unconvertible value gives its default
     // (1, 5, 10; ReportGroup -1; the late thresholds 0), a number outside its box's limits the
-    // nearest limit. Flags: missing is false. Texts: missing is empty. Colours: a stored, convertible value is used as
-    // stored (black included); a missing or unconvertible one gives the readable default. Never
-    // throws.
+    // nearest limit. Flags: missing is false. Texts: missing is empty. Colours: a stored,
+    // convertible value is used as stored (black included); a missing or unconvertible one gives
+    // the readable default. Never throws.
     void Load(TmoxAppInfo &appInfo);
     static TGalleySettings Read(TmoxAppInfo &appInfo); // Load into a default object
 

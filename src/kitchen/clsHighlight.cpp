@@ -1,6 +1,5 @@
 #include "kitchen/clsHighlight.h"
 
-
 #include <QColor>
 
 namespace {

@@ -503,7 +503,9 @@ namespace {
 // face would hold.
 TDisplayInvoices::TextFits CharsPerRow(int chars)
 {
-    return [chars](const QString &, const TFont &) { return chars; };
+    return [chars](const QString &, const TFont &) {
+        return chars;
+    };
 }
 
 // What a changed order shows the cook: the marks of its lines and its header's blink.
@@ -523,14 +525,50 @@ TEST(DisplayInvoiceMarks, AddedRemovedChangedAndHighlighted)
         bool Marker; // "!! " in the header
     };
     const Case cases[] = {
-        {"plain", false, false, false, {}, QStringLiteral("1 LARGE Nut salad"), false, kText,
-         kText, kText, false},
-        {"added line begins with the mark", true, false, false, {},
-         QStringLiteral("ADDED 1 LARGE Nut salad"), false, kText, kText, kText, false},
-        {"removed line keeps its text, struck through", false, true, false, {},
-         QStringLiteral("1 LARGE Nut salad"), true, kText, kText, kText, false},
-        {"changed order's header blinks", true, false, true, {},
-         QStringLiteral("ADDED 1 LARGE Nut salad"), false, kText, clAqua, kText, false},
+        {"plain",
+         false,
+         false,
+         false,
+         {},
+         QStringLiteral("1 LARGE Nut salad"),
+         false,
+         kText,
+         kText,
+         kText,
+         false},
+        {"added line begins with the mark",
+         true,
+         false,
+         false,
+         {},
+         QStringLiteral("ADDED 1 LARGE Nut salad"),
+         false,
+         kText,
+         kText,
+         kText,
+         false},
+        {"removed line keeps its text, struck through",
+         false,
+         true,
+         false,
+         {},
+         QStringLiteral("1 LARGE Nut salad"),
+         true,
+         kText,
+         kText,
+         kText,
+         false},
+        {"changed order's header blinks",
+         true,
+         false,
+         true,
+         {},
+         QStringLiteral("ADDED 1 LARGE Nut salad"),
+         false,
+         kText,
+         clAqua,
+         kText,
+         false},
         {"highlighted line in its word's colour", false, false, false,
          QStringLiteral("GLUTEN;NUT=#00FF00"), QStringLiteral("1 LARGE Nut salad"), false, kNut,
          kText, kText, true},
@@ -569,7 +607,8 @@ TEST(DisplayInvoiceMarks, AddedRemovedChangedAndHighlighted)
         EXPECT_FALSE(grid.CellFont(0, 1).StrikeOut) << "the status line is never struck";
         EXPECT_EQ(grid.CellColor(0, 0), tc.HeaderOn);
         const QString header = grid.Cells(0, 0);
-        EXPECT_EQ(header.endsWith(QStringLiteral(" !! **********")), tc.Marker) << header.toStdString();
+        EXPECT_EQ(header.endsWith(QStringLiteral(" !! **********")), tc.Marker)
+            << header.toStdString();
         EXPECT_EQ(header.size(), order->HeaderLine(order->Now()).size());
         EXPECT_EQ(header.size(), 36) << "the marker keeps the header's width";
 
@@ -590,21 +629,35 @@ TEST(DisplayInvoiceWrapping, WrapLine)
         QStringList Rows;
     };
     const Case cases[] = {
-        {"no width: one row however long", QString(300, QLatin1Char('x')), 0,
+        {"no width: one row however long",
+         QString(300, QLatin1Char('x')),
+         0,
          {QString(300, QLatin1Char('x'))}},
         {"fits", QStringLiteral("1 Soup"), 10, {QStringLiteral("1 Soup")}},
-        {"exactly the width", QStringLiteral("1 Soup of day"), 13,
+        {"exactly the width",
+         QStringLiteral("1 Soup of day"),
+         13,
          {QStringLiteral("1 Soup of day")}},
-        {"broken at the last blank that fits", QStringLiteral("1 Soup of the day"), 10,
+        {"broken at the last blank that fits",
+         QStringLiteral("1 Soup of the day"),
+         10,
          {QStringLiteral("1 Soup of"), QStringLiteral("  the day")}},
-        {"a blank right at the width", QStringLiteral("1 Soup of the"), 9,
+        {"a blank right at the width",
+         QStringLiteral("1 Soup of the"),
+         9,
          {QStringLiteral("1 Soup of"), QStringLiteral("  the")}},
-        {"one long word is cut hard", QStringLiteral("ABCDEFGHIJKL"), 5,
+        {"one long word is cut hard",
+         QStringLiteral("ABCDEFGHIJKL"),
+         5,
          {QStringLiteral("ABCDE"), QStringLiteral("  FGH"), QStringLiteral("  IJK"),
           QStringLiteral("  L")}},
-        {"runs of blanks are not carried over", QStringLiteral("1 Soup     of the day"), 8,
+        {"runs of blanks are not carried over",
+         QStringLiteral("1 Soup     of the day"),
+         8,
          {QStringLiteral("1 Soup"), QStringLiteral("  of the"), QStringLiteral("  day")}},
-        {"nothing fits: one character a row", QStringLiteral("ABC"), 0 - 1,
+        {"nothing fits: one character a row",
+         QStringLiteral("ABC"),
+         0 - 1,
          {QStringLiteral("A"), QStringLiteral("  B"), QStringLiteral("  C")}},
     };
     for (const Case &tc : cases) {
@@ -659,8 +712,7 @@ TEST(DisplayInvoiceWrapping, ALongModifierTakesTheRowsItNeeds)
     const int below = rows - 12; // the rows that run on into the second column
     const std::string second_column = "a" + std::string(std::size_t(below), 'a') + "Bbb"
         + std::string(std::size_t(12 - 4 - below), '.');
-    EXPECT_EQ(Picture(grid, manager),
-              (std::vector<std::string> {"Aaaaaaaaaaaa", second_column}));
+    EXPECT_EQ(Picture(grid, manager), (std::vector<std::string> {"Aaaaaaaaaaaa", second_column}));
     EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("1 cont."));
     EXPECT_EQ(second->Position(), (TGridCoord {1, 1 + below}));
 

@@ -47,15 +47,19 @@ TEST(Highlighter, ReadsTheStoredForm)
     const Case cases[] = {
         {"empty: off", QString(), {}},
         {"only separators and blanks: off", QStringLiteral(" ; ;;"), {}},
-        {"words upper-cased, blanks before dropped, after kept", QStringLiteral(" nut; No "),
+        {"words upper-cased, blanks before dropped, after kept",
+         QStringLiteral(" nut; No "),
          {{QStringLiteral("NUT"), kDefault}, {QStringLiteral("NO "), kDefault}}},
-        {"own colours", QStringLiteral("NUT=#FF00FF;DAIRY=red;GLUTEN"),
+        {"own colours",
+         QStringLiteral("NUT=#FF00FF;DAIRY=red;GLUTEN"),
          {{QStringLiteral("NUT"), clFuchsia},
           {QStringLiteral("DAIRY"), clRed},
           {QStringLiteral("GLUTEN"), kDefault}}},
-        {"a colour that does not read takes the default", QStringLiteral("NUT=#XYZ"),
+        {"a colour that does not read takes the default",
+         QStringLiteral("NUT=#XYZ"),
          {{QStringLiteral("NUT"), kDefault}}},
-        {"a colour without a word is skipped", QStringLiteral("=#FF0000;SOY"),
+        {"a colour without a word is skipped",
+         QStringLiteral("=#FF0000;SOY"),
          {{QStringLiteral("SOY"), kDefault}}},
     };
     for (const Case &tc : cases) {

@@ -649,12 +649,12 @@ TEST_F(OrderManagerTest, AChangedOrderBlinksUntilTheCookSelectsOrExpandsIt)
          },
          2, true},
         {"expand", [](TOrderManager &m, TStringAlignGrid &) { m.ToggleExpand(); }, 0, true},
-        {"done selects the next", [](TOrderManager &m, TStringAlignGrid &) { m.ToggleStatus(); },
-         1, true},
+        {"done selects the next", [](TOrderManager &m, TStringAlignGrid &) { m.ToggleStatus(); }, 1,
+         true},
         {"a layout is not the cook",
          [](TOrderManager &m, TStringAlignGrid &) { m.DisplayFrom(-1); }, 0, false},
-        {"another order selected", [](TOrderManager &m, TStringAlignGrid &) { m.SelectNext(); },
-         2, false},
+        {"another order selected", [](TOrderManager &m, TStringAlignGrid &) { m.SelectNext(); }, 2,
+         false},
     };
     for (const Case &tc : cases) {
         SCOPED_TRACE(tc.Name);

@@ -114,11 +114,12 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         ++written;
     }
     if (written > 0)
-        *log << QStringLiteral("Set the monitor's display: 3 columns, orders expanded, 14-point "
-                               "text, invoice numbers, a poll every 5 seconds, labels printed "
-                               "without asking, database problems in a banner, new orders at once, "
-                               "cooks' colours, late orders after 10 and 20 minutes, allergy and \"NO \" "
-                               "words highlighted");
+        *log << QStringLiteral(
+            "Set the monitor's display: 3 columns, orders expanded, 14-point "
+            "text, invoice numbers, a poll every 5 seconds, labels printed "
+            "without asking, database problems in a banner, new orders at once, "
+            "cooks' colours, late orders after 10 and 20 minutes, allergy and \"NO \" "
+            "words highlighted");
     return true;
 }
 
