@@ -738,6 +738,37 @@ TEST(DisplayInvoiceWrapping, ALongModifierTakesTheRowsItNeeds)
     EXPECT_EQ(first->Rows(), 4);
 }
 
+// The rows a wrapped line takes count for the room left: an order that no longer fits waits
+// ("Orders Waiting").
+TEST(DisplayInvoiceWrapping, WrappedRowsCountForTheQueue)
+{
+    struct Case
+    {
+        const char *Name;
+        int Chars; // per row; 0: no width set
+        bool Queued;
+    };
+    const Case cases[] = {{"one row a line", 0, false}, {"wrapped", 12, true}};
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        TStringAlignGrid grid(1, 10);
+        TOrderManager manager;
+        manager.SetStringGrid(&grid);
+        manager.SetAutoExpand(true);
+        if (tc.Chars > 0)
+            manager.SetTextWidth(CharsPerRow(tc.Chars));
+        TDisplayInvoice *first = manager.AddDisplayInvoice();
+        Fill(*first, 1, 1);
+        first->Lineitems()->Items(0)->SetItemDesc(
+            QStringLiteral("Burger no onion no tomato no sauce extra cheese"));
+        TDisplayInvoice *second = manager.AddDisplayInvoice();
+        Fill(*second, 2, 1);
+        manager.DisplayFrom(-1);
+        EXPECT_EQ(manager.WaitingOrdersQueued(), tc.Queued);
+        EXPECT_EQ(second->Queued(), tc.Queued);
+    }
+}
+
 // The row naming an order that runs on is drawn in its header's colours, numbered as the
 // header is.
 TEST(DisplayInvoiceWrapping, ContinuationRowAtTheTopOfTheNextColumn)

@@ -680,6 +680,32 @@ TEST_F(MainWindowTest, LongLinesWrapAtTheColumnsWidth)
     EXPECT_LT(check(), wide);
 }
 
+// The highlight words of the settings reach the board at the next layout.
+TEST_F(MainWindowTest, HighlightWordsFromTheSettings)
+{
+    constexpr TColor kMark = 0x00A5FF; // neither the text nor a late colour
+    TOrderManager &orders = Window->OrderManager();
+    const TStringAlignGrid &grid = *Window->gridOrders()->Grid();
+    const TDisplayInvoice *first = orders.Displayed().ItemAt(0);
+    ASSERT_NE(first, nullptr);
+    const TGridCoord at = first->Position();
+    const TColor plain = grid.CellFont(at.Col, at.Row + 2).Color;
+    ASSERT_NE(plain, kMark);
+
+    Settings.HighlightWords = QStringLiteral("pizza");
+    Settings.HighlightColour = kMark;
+    Window->ApplySettings();
+    orders.DisplayFrom(-1);
+    EXPECT_EQ(grid.CellFont(at.Col, at.Row + 2).Color, kMark);
+    EXPECT_TRUE(grid.Cells(at.Col, at.Row).endsWith(QStringLiteral(" !! **********")));
+
+    Settings.HighlightWords.clear(); // off again
+    Window->ApplySettings();
+    orders.DisplayFrom(-1);
+    EXPECT_EQ(grid.CellFont(at.Col, at.Row + 2).Color, plain);
+    EXPECT_TRUE(grid.Cells(at.Col, at.Row).endsWith(QStringLiteral(" *************")));
+}
+
 // A changed order's header blinks with "Orders Waiting" until the cook selects it.
 TEST_F(MainWindowTest, AChangedOrderBlinksUntilSelected)
 {
