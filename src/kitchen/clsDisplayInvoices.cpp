@@ -203,13 +203,11 @@ const std::vector<TDisplayInvoice::TRow> &TDisplayInvoice::BodyRows() const
     const TLineitem *items = Lineitems();
 
     m_wrap.Rows.clear();
-    m_wrap.Highlighted = false;
     for (int line = 0; line < lines.size(); ++line) {
         std::optional<TColor> highlight;
         if (line > 0 && orders && !orders->Highlighter().IsEmpty() && line - 1 < items->Count()) {
             const TLineitemItem *item = items->Items(line - 1);
             highlight = orders->Highlighter().Match(ItemText(*item));
-            m_wrap.Highlighted = m_wrap.Highlighted || (highlight && !item->Removed());
         }
         for (const QString &text : WrapLine(lines[line], font, fits))
             m_wrap.Rows.push_back({text, line + 1, highlight});
@@ -222,8 +220,16 @@ const std::vector<TDisplayInvoice::TRow> &TDisplayInvoice::BodyRows() const
 
 bool TDisplayInvoice::Highlighted() const
 {
-    BodyRows();
-    return m_wrap.Highlighted;
+    // Removed lines are looked up now: a line struck through since the rows were built no
+    // longer asks for care.
+    const TLineitem *items = Lineitems();
+    for (const TRow &row : BodyRows()) {
+        const int index = row.Line - 2;
+        if (row.Highlight && index >= 0 && index < items->Count()
+            && !items->Items(index)->Removed())
+            return true;
+    }
+    return false;
 }
 
 TGridCoord TDisplayInvoice::NextCell(TGridCoord cell) const

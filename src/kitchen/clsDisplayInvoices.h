@@ -4,8 +4,10 @@
 // into consecutive cells of the order grid, in the colours of its state.
 //
 // The lines of an order are its header (till, number, age), its status line and one line
-// per line item. They run down a column and continue at the top of the next one; the
-// grid's last cell has no successor, so lines beyond it are all written into that cell.
+// per line item. A line longer than the collection's text width takes as many rows as it
+// needs. The rows run down a column and continue at the top of the next one, below a row
+// naming the order ("<number> cont."); the grid's last cell has no successor, so rows beyond
+// it are all written into that cell.
 // Which order starts where is the order list's business (clsOrderManager): it moves an
 // order with SetPosition and asks it to Draw.
 //
@@ -197,7 +199,6 @@ private:
         int FontSize = -1;
         QStringList Lines;
         std::vector<TRow> Rows;
-        bool Highlighted = false;
     };
     mutable TWrapCache m_wrap;
 

@@ -618,6 +618,28 @@ TEST(DisplayInvoiceMarks, AddedRemovedChangedAndHighlighted)
     }
 }
 
+// The till removes the only highlighted line after the order was drawn: the next draw strikes
+// it through and the header no longer asks for care.
+TEST(DisplayInvoiceMarks, ALineRemovedLaterDropsTheHeadersMarker)
+{
+    TStringAlignGrid grid(1, 10);
+    TDisplayInvoices orders;
+    orders.SetHighlighter(THighlighter(QStringLiteral("NUT"), clFuchsia));
+    TDisplayInvoice *order = orders.NewItem();
+    Fill(*order, 1, 2);
+    order->Lineitems()->Items(1)->SetItemDesc(QStringLiteral("Nut allergy"));
+    order->SetStringGrid(&grid);
+    order->SetExpanded(true);
+    ASSERT_TRUE(order->Draw(0));
+    EXPECT_TRUE(grid.Cells(0, 0).endsWith(QStringLiteral(" !! **********")));
+
+    order->Lineitems()->Items(1)->SetRemoved(true);
+    ASSERT_TRUE(order->Draw(0));
+    EXPECT_TRUE(grid.Cells(0, 0).endsWith(QStringLiteral(" *************")));
+    EXPECT_TRUE(grid.CellFont(0, 3).StrikeOut);
+    EXPECT_FALSE(grid.CellFont(0, 2).StrikeOut);
+}
+
 TEST(DisplayInvoiceWrapping, WrapLine)
 {
     const TFont font;
