@@ -91,7 +91,7 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         {"VeryLateMinutes", QStringLiteral("20"), false}, // blinking red after 20
         {"OfflineAlarmMinutes", QStringLiteral("2"), false}, // chime when not live for 2 min
         // Allergies and "no ..." modifiers stand out; nuts in their own colour.
-        {"HighlightWords", QStringLiteral("ALLERGY;NUT=#FF8C00;GLUTEN;NO "), false},
+        {"HighlightWords", QStringLiteral("NUT=#00FF00;ALLERGY;GLUTEN;NO "), false},
         {"WaitingFont", QString::number(0x00FFFF), false}, // yellow
         {"WaitingBackground", QString::number(0x000000), false}, // black
         {"SelectColour", QString::number(0x800000), false}, // navy
