@@ -1,6 +1,7 @@
 #include "kitchen/modMonitorKeys.h"
 
 #include <QFontMetrics>
+#include <QSet>
 #include <QtGlobal>
 
 #include <memory>
@@ -97,6 +98,8 @@ TDisplayInvoices::TextFits CellTextFits(int colWidth, const QFont &base)
     {
         std::optional<TFont> Font;
         std::optional<QFontMetrics> Metrics;
+        // Whole lines that fit, by text: a board repeats its lines ("1 LARGE Pizza").
+        QSet<QString> Fitting;
     };
     auto measure = std::make_shared<Measure>();
     return [room, base, measure](const QString &text, const TFont &font) {
@@ -105,12 +108,18 @@ TDisplayInvoices::TextFits CellTextFits(int colWidth, const QFont &base)
         if (!measure->Font || *measure->Font != face) {
             measure->Font = face;
             measure->Metrics.emplace(platform::ToQFont(face, base));
+            measure->Fitting.clear();
         }
         const QFontMetrics &metrics = *measure->Metrics;
         // Most lines are short: no glyph is wider than maxWidth, so they fit unmeasured.
-        if (qint64(text.size()) * metrics.maxWidth() <= room
-            || metrics.horizontalAdvance(text) <= room)
+        if (qint64(text.size()) * metrics.maxWidth() <= room || measure->Fitting.contains(text))
             return int(text.size());
+        if (metrics.horizontalAdvance(text) <= room) {
+            if (measure->Fitting.size() >= 4096) // a bound on what a long evening keeps
+                measure->Fitting.clear();
+            measure->Fitting.insert(text);
+            return int(text.size());
+        }
         // The longest start that fits: fits holds, beyond does not. As many characters as
         // maxWidth allows always fit.
         int fits = qMin(int(text.size()), room / qMax(1, metrics.maxWidth()));
