@@ -283,6 +283,24 @@ void TOrderManager::MoveSideways(int step)
     NotifySelect();
 }
 
+void TOrderManager::SeenSelected()
+{
+    TDisplayInvoice *order = m_displayed.Current();
+    if (!order || !order->Changed())
+        return;
+    order->SetChanged(false);
+    order->RefreshAge(Now()); // the header's field without the blink
+}
+
+bool TOrderManager::ChangedDisplayed() const
+{
+    for (int i = 0; i < m_displayed.Count(); ++i) {
+        if (m_displayed.ItemAt(i)->Changed())
+            return true;
+    }
+    return false;
+}
+
 void TOrderManager::MoveLeft()
 {
     MoveSideways(-1);
@@ -463,24 +481,6 @@ int TOrderManager::FollowPrepared(const std::vector<std::pair<int, bool>> &chang
     if (viewChanged)
         DisplayFrom(FirstDisplayedIndex());
     return moved;
-}
-
-void TOrderManager::SeenSelected()
-{
-    TDisplayInvoice *order = m_displayed.Current();
-    if (!order || !order->Changed())
-        return;
-    order->SetChanged(false);
-    order->RefreshAge(Now()); // the header's field without the blink
-}
-
-bool TOrderManager::ChangedDisplayed() const
-{
-    for (int i = 0; i < m_displayed.Count(); ++i) {
-        if (m_displayed.ItemAt(i)->Changed())
-            return true;
-    }
-    return false;
 }
 
 void TOrderManager::NotifySelect()
