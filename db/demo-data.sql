@@ -108,6 +108,8 @@ INSERT INTO Prices (Recipe, Code, Description, [Size], Price, BKPrint, fkReportG
     (701, 'NONI', 'No Onions', '', 0, '', 2, 'No Onions', 7, 1),
     (702, 'NTOM', 'No Tomato', '', 0, '', 2, 'No Tomato', 7, 1),
     (703, 'NSAU', 'No Sauce', '', 0, '', 2, 'No Sauce', 7, 1),
+    (704, 'NNUT', 'Nut Allergy', '', 0, '', 2, 'Nut Allergy', 7, 1),
+    (705, 'NGLU', 'Gluten Free Bun', '', 0, '', 2, 'Gluten Free Bun', 7, 1),
 
     (801, 'FRIES', 'Side of Fries', '', 3.00, 'FRIES', 2, '', 8, 0),
     (901, 'VOUCH', 'Gift Voucher', '', 20.00, '', 1, NULL, 9, 0);

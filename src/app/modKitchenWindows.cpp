@@ -81,6 +81,8 @@ TMainSettings MainSettingsOf(const TfrmGYSettings &gy)
     m.ProblemBanner = s.ProblemBanner;
     m.InstantOrders = s.InstantOrders;
     m.OfflineAlarmMinutes = s.OfflineAlarmMinutes;
+    m.HighlightWords = s.HighlightWords;
+    m.HighlightColour = s.HighlightColour;
     m.Refresh.FollowOtherScreens = s.FollowOtherScreens;
     m.ReportGroupID = gy.ReportGroupLimit();
     m.Late.LateMinutes = s.LateMinutes;

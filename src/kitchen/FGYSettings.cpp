@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -357,6 +358,23 @@ void TfrmGYSettings::BuildWindow()
         alarm->addWidget(seOfflineAlarmMinutes);
         alarm->addStretch(1);
         page->addLayout(alarm);
+        auto *grpHighlight = new QGroupBox(QStringLiteral("Highlight words"), tabService);
+        auto *words = new QGridLayout(grpHighlight);
+        edtHighlightWords = new QLineEdit(grpHighlight);
+        edtHighlightWords->setObjectName(QStringLiteral("edtHighlightWords"));
+        edtHighlightWords->setPlaceholderText(QStringLiteral("ALLERGY;NUT=#FF00FF;GLUTEN;NO "));
+        colHighlight = ColourBox(grpHighlight, "colHighlight");
+        words->addWidget(edtHighlightWords, 0, 0);
+        words->addWidget(colHighlight, 0, 1);
+        auto *wordsNote = new QLabel(
+            QStringLiteral("Item lines with a word starting with one of these are drawn bold in "
+                           "its colour. Separate words with \";\"; \"WORD=#RRGGBB\" gives a "
+                           "word its own colour. Empty: off."),
+            grpHighlight);
+        wordsNote->setWordWrap(true);
+        words->addWidget(wordsNote, 1, 0, 1, 2);
+        words->setColumnStretch(0, 1);
+        page->addWidget(grpHighlight);
         page->addStretch(1);
     }
     pgMain->addTab(tabService, QStringLiteral("Service"));
@@ -455,6 +473,8 @@ TGalleySettings TfrmGYSettings::Settings() const
     s.OfflineAlarmMinutes = seOfflineAlarmMinutes->value();
     s.LateColour = colLate->Selected();
     s.VeryLateColour = colVeryLate->Selected();
+    s.HighlightWords = edtHighlightWords->text();
+    s.HighlightColour = colHighlight->Selected();
     return s;
 }
 
@@ -507,6 +527,8 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
     seOfflineAlarmMinutes->setValue(s.OfflineAlarmMinutes);
     colLate->SetSelected(s.LateColour);
     colVeryLate->SetSelected(s.VeryLateColour);
+    edtHighlightWords->setText(s.HighlightWords);
+    colHighlight->SetSelected(s.HighlightColour);
 }
 
 void TfrmGYSettings::SaveSettings()

@@ -41,6 +41,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -123,6 +124,8 @@ public:
     QSpinBox *seOfflineAlarmMinutes = nullptr;
     TColorBox *colLate = nullptr;
     TColorBox *colVeryLate = nullptr;
+    QLineEdit *edtHighlightWords = nullptr; // THighlighter's form; empty = off
+    TColorBox *colHighlight = nullptr; // words without a colour of their own
     QPushButton *btnEditDBConnection = nullptr;
     QSpinBox *sePoll = nullptr;
     QCheckBox *chkDisablePending = nullptr;

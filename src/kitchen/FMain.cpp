@@ -182,6 +182,16 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     pnlButtonsResize();
+    // The columns, and where long lines wrap, follow the grid's new width once the layout
+    // has settled.
+    if (!m_shown || m_relayoutPending)
+        return;
+    m_relayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_relayoutPending = false;
+        if (m_gridView->width() != m_layoutWidth)
+            Guarded(this, [&] { RelayoutForBanner(); });
+    });
 }
 
 void TfrmMain::FormShow()
@@ -235,6 +245,11 @@ void TfrmMain::ApplySettings()
     m_grid->SetSize(qMax(1, settings.Columns), g.RowCount);
     m_gridView->SetDefaultRowHeight(g.RowHeight);
     m_gridView->SetDefaultColWidth(g.ColWidth);
+    // Long lines wrap at the columns' width in the board's font: both may have changed (the
+    // band, the all-day panel, the window's size, the font size).
+    m_orderManager->SetTextWidth(CellTextFits(g.ColWidth, m_gridView->font()));
+    m_layoutWidth = m_gridView->width();
+    m_orderManager->SetHighlighter(THighlighter(settings.HighlightWords, settings.HighlightColour));
 
     m_orderManager->SetLate(settings.Late);
     // Very late headers blink with "Orders Waiting": the blink runs while they can occur.
@@ -277,6 +292,9 @@ void TfrmMain::timerSwitchViewTimer()
     TimerPause pause(m_timerSwitchView);
     // The true age in every header, from the orders held: no statement.
     Guarded(this, [&] { m_orderManager->RefreshAges(); });
+    // Changed orders blink with "Orders Waiting": the blink runs once there is one.
+    if (!m_tmrFlashMessage->isActive() && m_orderManager->ChangedDisplayed())
+        m_tmrFlashMessage->start();
     Guarded(this, [&] {
         QFont font = m_panelSwitchView->font();
         if (m_orderManager->CurrentView() == osWaiting) {
@@ -314,7 +332,7 @@ void TfrmMain::tmrFlashMessageTimer()
         const QString shown = m_flashOn ? flashText : QString();
         if (m_statusPanels[1]->text() != shown)
             m_statusPanels[1]->setText(shown);
-        // Very late headers blink in step with the message.
+        // Very late and changed headers blink in step with the message.
         m_orderManager->SetBlinkOn(m_flashOn);
         m_orderManager->RefreshAges();
     });

@@ -61,6 +61,9 @@ struct TMainSettings
     TLateSettings Late;
     // The chime repeats and the band says so when orders could not be read this long; 0 = off.
     int OfflineAlarmMinutes = 0;
+    // Item lines matching these words are drawn bold in their colour; empty = off.
+    QString HighlightWords;
+    TColor HighlightColour = clFuchsia;
 };
 
 // The red band of database problems, as the board and the screen waiting for the database
@@ -231,6 +234,8 @@ private:
     int m_viewCountdown = 0;
     bool m_flashOn = false;
     bool m_shown = false;
+    int m_layoutWidth = -1; // the grid's width in pixels at the last layout of its columns
+    bool m_relayoutPending = false;
     bool m_pollFailureShown = false; // a poll failure's box is open
     QString m_selectedText; // "Selected Invoice #: 102" while that order is selected
     QString m_note; // the label printer's last note, until the selection moves

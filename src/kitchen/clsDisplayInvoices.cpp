@@ -1,5 +1,7 @@
 #include "kitchen/clsDisplayInvoices.h"
 
+#include <algorithm>
+
 namespace {
 
 // text right-aligned in a field of width characters; a longer text is cut at the right.
@@ -7,6 +9,9 @@ QString RightAligned(const QString &text, int width)
 {
     return text.rightJustified(width, QLatin1Char(' '), true);
 }
+
+const QString kAddedMark = QStringLiteral("ADDED ");
+const QString kIndent = QStringLiteral("  ");
 
 TFont YellowBold()
 {
@@ -62,7 +67,15 @@ QString TDisplayInvoice::HeaderLine(const QDateTime &now) const
     // An order whose date could not be read has no age to show.
     const QString age
         = Date().isValid() ? FormatHourMinute(ElapsedTime(now)) : QStringLiteral("--:--");
-    return header + RightAligned(age, 7) + QStringLiteral(" *************");
+    // The marker keeps the header's width: the age stays where the cook looks for it.
+    return header + RightAligned(age, 7)
+        + (Highlighted() ? QStringLiteral(" !! **********") : QStringLiteral(" *************"));
+}
+
+QString TDisplayInvoice::ContinuationLine() const
+{
+    return QString::number(m_displayNumber == dnInvoiceNum ? InvoiceNum() : OrderNum())
+        + QStringLiteral(" cont.");
 }
 
 bool TDisplayInvoice::RefreshAge(const QDateTime &now)
@@ -107,12 +120,14 @@ TColor TDisplayInvoice::HeaderFieldColour(const QDateTime &now) const
 {
     if (Overrung())
         return clRed;
+    const auto *orders = dynamic_cast<const TDisplayInvoices *>(Collection());
+    if (m_changed && orders && orders->BlinkOn())
+        return orders->ChangedColour();
     // A selected order that shows only its header would carry no mark of its selection (the
     // selection colour falls on the header's text alone): its header takes the selection's
     // field instead.
     if (SelectedCollapsed())
         return m_headerColors.Colour;
-    const auto *orders = dynamic_cast<const TDisplayInvoices *>(Collection());
     switch (Lateness(now)) {
     case lnLate:
         return orders->Late().LateColour;
@@ -134,9 +149,25 @@ QDateTime TDisplayInvoice::Now() const
 
 void TDisplayInvoice::BuildLines(QStringList &lines, const QDateTime &now) const
 {
+    BodyLines(lines);
+    lines.prepend(HeaderLine(now));
+}
+
+QString TDisplayInvoice::ItemText(const TLineitemItem &item) const
+{
+    // The shortest general form: 2, 1.5.
+    QString line = item.QuantityText().isEmpty() ? QString::number(item.Quantity(), 'g', 15)
+                                                 : item.QuantityText();
+    if (m_displaySize)
+        line += QLatin1Char(' ') + item.Size();
+    return line + QLatin1Char(' ') + item.ItemDesc();
+}
+
+void TDisplayInvoice::BodyLines(QStringList &lines) const
+{
     lines.clear();
-    lines.reserve(Rows());
-    lines.append(HeaderLine(now));
+    const TLineitem *items = Lineitems();
+    lines.reserve(items->Count() + 2);
 
     if (Overrung())
         lines.append(QStringLiteral("STATUS: OVERRUNG"));
@@ -147,17 +178,58 @@ void TDisplayInvoice::BuildLines(QStringList &lines, const QDateTime &now) const
         lines.append(m_empNum.isEmpty() ? QStringLiteral("STATUS: PREPARED")
                                         : QStringLiteral("PREPARED BY ") + m_empNum);
 
-    const TLineitem *items = Lineitems();
     for (int i = 0; i < items->Count(); ++i) {
         const TLineitemItem *item = items->Items(i);
-        // The shortest general form: 2, 1.5.
-        QString line = item->QuantityText().isEmpty() ? QString::number(item->Quantity(), 'g', 15)
-                                                      : item->QuantityText();
-        if (m_displaySize)
-            line += QLatin1Char(' ') + item->Size();
-        line += QLatin1Char(' ') + item->ItemDesc();
-        lines.append(line);
+        // The mark goes first, where the eye starts reading the line.
+        lines.append(item->Added() ? kAddedMark + ItemText(*item) : ItemText(*item));
     }
+}
+
+const std::vector<TDisplayInvoice::TRow> &TDisplayInvoice::BodyRows() const
+{
+    const auto *orders = dynamic_cast<const TDisplayInvoices *>(Collection());
+    const int generation = orders ? orders->LayoutGeneration() : 0;
+    QStringList lines;
+    BodyLines(lines);
+    if (generation == m_wrap.Generation && m_fontSize == m_wrap.FontSize && lines == m_wrap.Lines)
+        return m_wrap.Rows;
+
+    // The item lines are drawn bold at the order's size; the face is the item font's.
+    TFont font = m_itemColors.Font;
+    font.Size = m_fontSize;
+    font.Bold = true;
+    static const TDisplayInvoices::TextFits noWrap;
+    const TDisplayInvoices::TextFits &fits = orders ? orders->TextWidth() : noWrap;
+    const TLineitem *items = Lineitems();
+
+    m_wrap.Rows.clear();
+    for (int line = 0; line < lines.size(); ++line) {
+        std::optional<TColor> highlight;
+        if (line > 0 && orders && !orders->Highlighter().IsEmpty() && line - 1 < items->Count()) {
+            const TLineitemItem *item = items->Items(line - 1);
+            highlight = orders->Highlighter().Match(ItemText(*item));
+        }
+        for (const QString &text : WrapLine(lines[line], font, fits))
+            m_wrap.Rows.push_back({text, line + 1, highlight});
+    }
+    m_wrap.Generation = generation;
+    m_wrap.FontSize = m_fontSize;
+    m_wrap.Lines = std::move(lines);
+    return m_wrap.Rows;
+}
+
+bool TDisplayInvoice::Highlighted() const
+{
+    // Removed lines are looked up now: a line struck through since the rows were built no
+    // longer asks for care.
+    const TLineitem *items = Lineitems();
+    for (const TRow &row : BodyRows()) {
+        const int index = row.Line - 2;
+        if (row.Highlight && index >= 0 && index < items->Count()
+            && !items->Items(index)->Removed())
+            return true;
+    }
+    return false;
 }
 
 TGridCoord TDisplayInvoice::NextCell(TGridCoord cell) const
@@ -263,36 +335,56 @@ bool TDisplayInvoice::Draw(int highlight)
     if (m_autoExpand || cell == TGridCoord {0, 0})
         m_expanded = true;
 
-    QStringList lines;
-    const QDateTime now = Now();
-    BuildLines(lines, now);
-    if (lines.size() == 2)
+    if (Lineitems()->Count() == 0)
         return false; // nothing to cook: never drawn
 
-    // Every line is written from the header on. (Starting a block at the top of a later
+    // Every row is written from the header on. (Starting a block at the top of a later
     // column with a line further down would leave an order without its header.)
+    const QDateTime now = Now();
     SetColours(highlight);
     TStringAlignGrid &grid = *m_stringGrid;
     void *object = static_cast<TDisplayInvoice *>(this);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i == 0) {
-            // The header is drawn in reverse: text in the background colour on a field of
-            // the text colour (an overrung order's header on red).
-            grid.SetCellColor(cell.Col, cell.Row, HeaderFieldColour(now));
-            grid.SetCellFont(cell.Col, cell.Row, m_headerColors.Font);
-            grid.SetCellFontColor(cell.Col, cell.Row,
-                                  SelectedCollapsed() && !Overrung() ? m_headerColors.Font.Color
-                                                                     : m_headerColors.Colour);
-        } else if (m_expanded) {
-            const TCellColors &colors = i == 1 ? m_headerColors : m_itemColors;
-            grid.SetCellColor(cell.Col, cell.Row, colors.Colour);
-            grid.SetCellFont(cell.Col, cell.Row, colors.Font);
-        } else {
-            continue;
-        }
-        grid.SetCells(cell.Col, cell.Row, lines[i]);
+    const auto write = [&](const QString &text, TColor colour, const TFont &font) {
+        grid.SetCellColor(cell.Col, cell.Row, colour);
+        grid.SetCellFont(cell.Col, cell.Row, font);
+        grid.SetCells(cell.Col, cell.Row, text);
         grid.SetObjects(cell.Col, cell.Row, object);
         cell = NextCell(cell);
+    };
+
+    // The header is drawn in reverse: text in the background colour on a field of the text
+    // colour (an overrung order's header on red).
+    TFont headerFont = m_headerColors.Font;
+    headerFont.Color
+        = SelectedCollapsed() && !Overrung() ? m_headerColors.Font.Color : m_headerColors.Colour;
+    write(HeaderLine(now), HeaderFieldColour(now), headerFont);
+
+    if (m_expanded) {
+        // The row that names the order at the top of a later column: the header's colours,
+        // without its blink (it is not refreshed with the ages).
+        TFont continuationFont = m_headerColors.Font;
+        continuationFont.Color = m_headerColors.Colour;
+        const TLineitem *items = Lineitems();
+        int column = cell.Col;
+        for (const TRow &row : BodyRows()) {
+            // A one-row grid has no room for anything but the lines themselves.
+            if (cell.Col != column && grid.RowCount() > 1)
+                write(ContinuationLine(), m_headerColors.Font.Color, continuationFont);
+            column = cell.Col;
+            if (row.Line == 1) {
+                write(row.Text, m_headerColors.Colour, m_headerColors.Font);
+                continue;
+            }
+            TFont font = m_itemColors.Font;
+            const int index = row.Line - 2;
+            if (index < items->Count() && items->Items(index)->Removed())
+                font.StrikeOut = true;
+            if (row.Highlight) {
+                font.Color = *row.Highlight;
+                font.Bold = true;
+            }
+            write(row.Text, m_itemColors.Colour, font);
+        }
     }
     m_endPosition = cell;
     return true;
@@ -318,6 +410,20 @@ void TDisplayInvoices::SetAutoExpand(bool value)
         Items(i)->SetAutoExpand(value);
 }
 
+void TDisplayInvoices::SetTextWidth(TextFits fits)
+{
+    m_textWidth = std::move(fits);
+    ++m_layoutGeneration;
+}
+
+void TDisplayInvoices::SetHighlighter(const THighlighter &value)
+{
+    if (value == m_highlighter)
+        return;
+    m_highlighter = value;
+    ++m_layoutGeneration;
+}
+
 TDisplayInvoice *TDisplayInvoices::OrderInCell(const TStringAlignGrid &grid, TGridCoord cell) const
 {
     if (cell.Col < 0 || cell.Col >= grid.ColCount() || cell.Row < 0 || cell.Row >= grid.RowCount())
@@ -337,4 +443,45 @@ void TDisplayInvoices::ItemCreated(TRootCollectionItem *item)
     TInvoices::ItemCreated(item);
     if (auto *order = dynamic_cast<TDisplayInvoice *>(item))
         order->SetAutoExpand(m_autoExpand);
+}
+
+QStringList WrapLine(const QString &text, const TFont &font, const TDisplayInvoices::TextFits &fits)
+{
+    if (!fits)
+        return {text};
+    QStringList rows;
+    QString rest = text;
+    while (true) {
+        const bool first = rows.isEmpty();
+        const QString row = first ? rest : kIndent + rest;
+        const qsizetype lead = first ? 0 : kIndent.size();
+        // At least one character of the rest on every row: the loop always ends.
+        const qsizetype room = std::max<qsizetype>(fits(row, font), lead + 1);
+        if (room >= row.size()) {
+            rows.append(row);
+            break;
+        }
+        if (rows.size() == kMaxRowsPerLine - 1) {
+            rows.append(row.left(room));
+            break;
+        }
+        // After the last blank that leaves text on the row; a blank at room ends it exactly.
+        qsizetype cut = row.lastIndexOf(QLatin1Char(' '), room);
+        while (cut > lead && row.at(cut - 1) == QLatin1Char(' '))
+            --cut;
+        if (cut > lead) {
+            rows.append(row.left(cut));
+            rest = row.mid(cut);
+        } else {
+            rows.append(row.left(room));
+            rest = row.mid(room);
+        }
+        qsizetype blanks = 0;
+        while (blanks < rest.size() && rest.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        rest.remove(0, blanks);
+        if (rest.isEmpty())
+            break;
+    }
+    return rows;
 }

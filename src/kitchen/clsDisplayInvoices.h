@@ -4,13 +4,16 @@
 // into consecutive cells of the order grid, in the colours of its state.
 //
 // The lines of an order are its header (till, number, age), its status line and one line
-// per line item. They run down a column and continue at the top of the next one; the
-// grid's last cell has no successor, so lines beyond it are all written into that cell.
+// per line item. A line longer than the collection's text width takes as many rows as it
+// needs. The rows run down a column and continue at the top of the next one, below a row
+// naming the order ("<number> cont."); the grid's last cell has no successor, so rows beyond
+// it are all written into that cell.
 // Which order starts where is the order list's business (clsOrderManager): it moves an
 // order with SetPosition and asks it to Draw.
 //
 // Main thread only.
 
+#include "kitchen/clsHighlight.h"
 #include "orders/clsInvoices.h"
 #include "platform/StringAlignGrid.h"
 
@@ -19,6 +22,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // The two views of the display. An order belongs to osPrepared when its Prepared flag is
 // set, else to osWaiting.
@@ -60,8 +65,27 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TDisplayInvoice"); }
 
-    // The number of lines when expanded: the line items + 2.
-    int Rows() const { return Lineitems()->Count() + 2; }
+    // One row of an expanded order below its header: a line, or the part of a line that
+    // runs on past the column's width (indented by two blanks).
+    struct TRow
+    {
+        QString Text;
+        int Line = 1; // 1: the status line; 2 + n: line item n
+        std::optional<TColor> Highlight; // the line matches a highlight word
+    };
+
+    // The number of rows when expanded: the header, then the status line and one line per
+    // line item, each taking as many rows as the collection's text width needs (one each
+    // without it). The rows that name the order at the top of a later column are not counted.
+    int Rows() const { return 1 + int(BodyRows().size()); }
+    // The rows below the header. Built again only when a line's text, the font size, the
+    // collection's text width or its highlight words change.
+    const std::vector<TRow> &BodyRows() const;
+    // The row at the top of a later column that the order's lines run on into: the number
+    // its header shows, then " cont.".
+    QString ContinuationLine() const;
+    // A line item that is not removed matches a highlight word: the header says so.
+    bool Highlighted() const;
 
     // The grid to draw into; not owned. Without a grid the order never fits.
     TStringAlignGrid *StringGrid() const { return m_stringGrid; }
@@ -117,10 +141,11 @@ public:
     TCellColors &ItemColors() { return m_itemColors; }
     const TCellColors &ItemColors() const { return m_itemColors; }
 
-    // The order's lines: header, status line, one per line item. The header's age is
-    // measured against now.
+    // The order's lines: header, status line, one per line item (an added one begins with
+    // "ADDED "), unwrapped. The header's age is measured against now.
     void BuildLines(QStringList &lines, const QDateTime &now = QDateTime::currentDateTime()) const;
-    // The header line: till, number and age ("--:--" when the date could not be read).
+    // The header line: till, number and age ("--:--" when the date could not be read), then
+    // asterisks; an order with a highlighted line shows "!! " in place of the first three.
     QString HeaderLine(const QDateTime &now) const;
     // Writes the header with the age at now into the order's first cell, when the order is
     // drawn there and the text or the header's field colour (lateness) differs; true when
@@ -132,8 +157,9 @@ public:
     // thresholds. Prepared orders, and orders without a date, are on time.
     TLateness Lateness(const QDateTime &now) const;
     // The field colour of the reversed header at now: red when overrung (stronger than
-    // lateness), else the late colour, else the text colour of the order's state. A very
-    // late header shows its late colour only in the blink's on phase.
+    // lateness), else the collection's changed colour for a Changed order in the blink's on
+    // phase, else the late colour, else the text colour of the order's state. A very late
+    // header shows its late colour only in the blink's on phase.
     TColor HeaderFieldColour(const QDateTime &now) const;
     // The clock of the collection the order belongs to (the machine's without one).
     QDateTime Now() const;
@@ -161,6 +187,20 @@ private:
     // Objects that are not orders of this order's collection count as no order.
     bool StartCellFree(TGridCoord cell) const;
     TGridCoord NextCell(TGridCoord cell) const;
+    // The status line and the item lines, unwrapped.
+    void BodyLines(QStringList &lines) const;
+    // The item's line without the "ADDED " mark (what highlight words are matched against).
+    QString ItemText(const TLineitemItem &item) const;
+
+    // BodyRows as last built, and what they were built from.
+    struct TWrapCache
+    {
+        int Generation = -1; // the collection's LayoutGeneration
+        int FontSize = -1;
+        QStringList Lines;
+        std::vector<TRow> Rows;
+    };
+    mutable TWrapCache m_wrap;
 
     TStringAlignGrid *m_stringGrid = nullptr;
     bool m_displaySize = false;
@@ -214,9 +254,26 @@ public:
     // When waiting orders count as late, and how their headers show it.
     const TLateSettings &Late() const { return m_late; }
     void SetLate(const TLateSettings &value) { m_late = value; }
-    // The blink's phase: very late headers show their colour while it is on.
+    // The blink's phase: very late and changed headers show their colour while it is on.
     bool BlinkOn() const { return m_blinkOn; }
     void SetBlinkOn(bool value) { m_blinkOn = value; }
+    // The header field of a Changed order in the blink's on phase.
+    TColor ChangedColour() const { return m_changedColour; }
+    void SetChangedColour(TColor value) { m_changedColour = value; }
+
+    // How many leading characters of text fit on one row of a column when drawn in font; at
+    // least 1 is taken. Unset: every line takes one row, whatever its length (what is too
+    // long is cut off by the painter).
+    using TextFits = std::function<int(const QString &text, const TFont &font)>;
+    const TextFits &TextWidth() const { return m_textWidth; }
+    // The window sets it at each layout whose column width or font may have changed; the
+    // orders' rows are built again at their next draw.
+    void SetTextWidth(TextFits fits);
+    // Item lines that match one of these words are drawn in its colour; empty: none.
+    const THighlighter &Highlighter() const { return m_highlighter; }
+    void SetHighlighter(const THighlighter &value);
+    // Changes whenever the text width or the highlight words do.
+    int LayoutGeneration() const { return m_layoutGeneration; }
 
     // The order drawn in a grid cell: the object of the cell when it is one of this
     // collection's orders, else null (the pointer is never followed otherwise).
@@ -230,4 +287,16 @@ private:
     Clock m_clock;
     TLateSettings m_late;
     bool m_blinkOn = true;
+    TColor m_changedColour = clAqua;
+    TextFits m_textWidth;
+    THighlighter m_highlighter;
+    int m_layoutGeneration = 0;
 };
+
+// text as rows of at most the width fits allows: broken after the last blank that fits, else
+// cut hard; later rows begin with two blanks. Without fits, text alone. At most
+// kMaxRowsPerLine rows: the last one takes what fits of the rest (a runaway text cannot
+// stall the layout).
+inline constexpr int kMaxRowsPerLine = 100;
+QStringList WrapLine(const QString &text, const TFont &font,
+                     const TDisplayInvoices::TextFits &fits);

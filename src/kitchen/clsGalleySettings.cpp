@@ -39,6 +39,8 @@ const QString kWaitingFont = QStringLiteral("WaitingFont");
 const QString kCompletedSelectColour = QStringLiteral("CompletedSelectColour");
 const QString kCompletedBackground = QStringLiteral("CompletedBackground");
 const QString kCompletedFont = QStringLiteral("CompletedFont");
+const QString kHighlightWords = QStringLiteral("HighlightWords");
+const QString kHighlightColour = QStringLiteral("HighlightColour");
 
 // A stored number in [low, high]: the default when missing or not a number (a hand-edited
 // or damaged value must not stop the monitor from starting), the nearest limit when outside.
@@ -152,6 +154,8 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
         = ReadColour(appInfo, kCompletedSelectColour, defaults.CompletedSelectColour);
     CompletedBackground = ReadColour(appInfo, kCompletedBackground, defaults.CompletedBackground);
     CompletedFont = ReadColour(appInfo, kCompletedFont, defaults.CompletedFont);
+    HighlightWords = appInfo.ReadString(kHighlightWords);
+    HighlightColour = ReadColour(appInfo, kHighlightColour, defaults.HighlightColour);
 }
 
 TGalleySettings TGalleySettings::Read(TmoxAppInfo &appInfo)
@@ -198,6 +202,8 @@ bool TGalleySettings::Save(TmoxAppInfo &appInfo) const
     colour(kCompletedFont, CompletedFont);
     flag(kPrintLabels, PrintLabels);
     flag(kUseEmpColours, UseEmpColours);
+    ok = appInfo.WriteString(kHighlightWords, HighlightWords) && ok;
+    colour(kHighlightColour, HighlightColour);
     return ok;
 }
 

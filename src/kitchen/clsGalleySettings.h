@@ -79,6 +79,12 @@ struct TGalleySettings
     // 0 = off.
     int OfflineAlarmMinutes = 0;
     static constexpr int kMinAlarm = 0, kMaxAlarm = 60; // minutes
+    // Beyond the original: item lines that contain one of these words are drawn bold in the
+    // word's colour, and their order's header shows "!! " ("NUT=#FF00FF;GLUTEN;NO "; see
+    // THighlighter for the form); empty = off. HighlightColour is the colour of words
+    // without one of their own.
+    QString HighlightWords = QString();
+    TColor HighlightColour = clFuchsia;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy
@@ -92,9 +98,9 @@ struct TGalleySettings
 
     // Reads every value. Numbers: a missing, empty or unconvertible value gives its default
     // (1, 5, 10; ReportGroup -1; the late thresholds 0), a number outside its box's limits the
-    // nearest limit. Flags: missing is false. Colours: a stored, convertible value is used as
-    // stored (black included); a missing or unconvertible one gives the readable default. Never
-    // throws.
+    // nearest limit. Flags: missing is false. Texts: missing is empty. Colours: a stored,
+    // convertible value is used as stored (black included); a missing or unconvertible one gives
+    // the readable default. Never throws.
     void Load(TmoxAppInfo &appInfo);
     static TGalleySettings Read(TmoxAppInfo &appInfo); // Load into a default object
 

@@ -232,6 +232,7 @@ void TOrderManager::ToggleExpand()
     if (!order)
         return;
     order->SetExpanded(!order->Expanded());
+    order->SetChanged(false);
     DisplayFrom(FirstDisplayedIndex());
 }
 
@@ -239,6 +240,7 @@ void TOrderManager::SelectNext()
 {
     try {
         m_displayed.Next();
+        SeenSelected();
         NotifySelect();
     } catch (const std::exception &e) {
         ShowFailure(QStringLiteral("Failed to select the next invoice"), e,
@@ -252,6 +254,7 @@ void TOrderManager::SelectPrevious()
         if (m_displayed.IsEmpty())
             return;
         m_displayed.Previous();
+        SeenSelected();
         NotifySelect();
     } catch (const std::exception &e) {
         ShowFailure(QStringLiteral("Failed to select the previous invoice"), e,
@@ -276,7 +279,26 @@ void TOrderManager::MoveSideways(int step)
     if (position == -1)
         return;
     m_displayed.Select(position);
+    SeenSelected();
     NotifySelect();
+}
+
+void TOrderManager::SeenSelected()
+{
+    TDisplayInvoice *order = m_displayed.Current();
+    if (!order || !order->Changed())
+        return;
+    order->SetChanged(false);
+    order->RefreshAge(Now()); // the header's field without the blink
+}
+
+bool TOrderManager::ChangedDisplayed() const
+{
+    for (int i = 0; i < m_displayed.Count(); ++i) {
+        if (m_displayed.ItemAt(i)->Changed())
+            return true;
+    }
+    return false;
 }
 
 void TOrderManager::MoveLeft()
@@ -302,6 +324,7 @@ void TOrderManager::SelectClicked()
     if (position == -1)
         return;
     m_displayed.Select(position);
+    SeenSelected();
     NotifySelect();
 }
 
@@ -326,6 +349,7 @@ void TOrderManager::ToggleStatus()
             return;
         order->SetPrepared(m_currentView == osWaiting);
         m_displayed.RemoveCurrent();
+        SeenSelected();
         // With nothing left on the grid, the orders that found no room so far get it now
         // (only clearing the grid would hide them until some other layout).
         DisplayFrom(FirstDisplayedIndex());

@@ -151,6 +151,8 @@ public:
     // Marks the order overrung and redraws it in place when it is on the grid now. An order
     // of the current view that found no room keeps its mark for the layout that places it.
     void MarkOverrung(int invoiceNum);
+    // The selection expands or collapses; a Changed order counts as seen (as with each
+    // selection a cook makes below: next, previous, left, right, click, the one after Done).
     void ToggleExpand();
     void SelectNext();
     void SelectPrevious();
@@ -188,6 +190,8 @@ public:
     // over.
     void LinesChanged(const std::vector<int> &invoiceNums);
     void NotifySelect();
+    // A displayed order is Changed: its header blinks.
+    bool ChangedDisplayed() const;
 
 private:
     bool InCurrentView(const TDisplayInvoice &order) const
@@ -197,6 +201,8 @@ private:
     // The collection index of the first displayed order; -1 when none is displayed.
     int FirstDisplayedIndex() const;
     void MoveSideways(int step);
+    // The cook has seen the selected order: a Changed one stops blinking.
+    void SeenSelected();
 
     TDisplayList m_displayed;
     TOrderStatus m_currentView = osWaiting;

@@ -1,6 +1,11 @@
 #include "kitchen/modMonitorKeys.h"
 
+#include <QFontMetrics>
+#include <QSet>
 #include <QtGlobal>
+
+#include <memory>
+#include <optional>
 
 #include <cmath>
 
@@ -84,4 +89,48 @@ TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSi
     g.ColWidth = int(std::nearbyint(double(width) / columns)) - 3;
     g.RowCount = qMax(1, height / g.RowHeight - 1);
     return g;
+}
+
+TDisplayInvoices::TextFits CellTextFits(int colWidth, const QFont &base)
+{
+    const int room = qMax(1, colWidth - 5);
+    struct Measure
+    {
+        std::optional<TFont> Font;
+        std::optional<QFontMetrics> Metrics;
+        // Whole lines that fit, by text: a board repeats its lines ("1 LARGE Pizza").
+        QSet<QString> Fitting;
+    };
+    auto measure = std::make_shared<Measure>();
+    return [room, base, measure](const QString &text, const TFont &font) {
+        TFont face = font;
+        face.Color = clBlack; // the colour takes no room
+        if (!measure->Font || *measure->Font != face) {
+            measure->Font = face;
+            measure->Metrics.emplace(platform::ToQFont(face, base));
+            measure->Fitting.clear();
+        }
+        const QFontMetrics &metrics = *measure->Metrics;
+        // Most lines are short: no glyph is wider than maxWidth, so they fit unmeasured.
+        if (qint64(text.size()) * metrics.maxWidth() <= room || measure->Fitting.contains(text))
+            return int(text.size());
+        if (metrics.horizontalAdvance(text) <= room) {
+            if (measure->Fitting.size() >= 4096) // a bound on what a long evening keeps
+                measure->Fitting.clear();
+            measure->Fitting.insert(text);
+            return int(text.size());
+        }
+        // The longest start that fits: fits holds, beyond does not. As many characters as
+        // maxWidth allows always fit.
+        int fits = qMin(int(text.size()), room / qMax(1, metrics.maxWidth()));
+        int beyond = int(text.size());
+        while (beyond - fits > 1) {
+            const int middle = (fits + beyond) / 2;
+            if (metrics.horizontalAdvance(text.left(middle)) <= room)
+                fits = middle;
+            else
+                beyond = middle;
+        }
+        return fits;
+    };
 }

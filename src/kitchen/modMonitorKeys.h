@@ -2,6 +2,9 @@
 
 // The monitor's keys and the order grid's geometry: pure functions, tested without a window.
 
+#include "kitchen/clsDisplayInvoices.h"
+
+#include <QFont>
 #include <Qt>
 
 // What a key does. The window previews every key (FormKeyAction) before the order grid's
@@ -36,3 +39,9 @@ struct TGridGeometry
     int RowCount = 1;
 };
 TGridGeometry ComputeGridGeometry(int width, int height, int columns, int fontSize);
+
+// How much of a line fits in one cell of a column colWidth pixels wide, as the grid's view
+// paints it (a grid line and 2 pixels each side off the width), in the cell's font made
+// from base. Measures with the font's metrics, kept while the font stays the same. Main
+// thread only (fonts are).
+TDisplayInvoices::TextFits CellTextFits(int colWidth, const QFont &base);

@@ -60,7 +60,8 @@ inline QString ItemLine(int n)
 
 // The grid as a cook sees it, one string per column, one character per row: '.' for an
 // empty cell, else the letter of the order drawn there ('A' for invoice 1, 'B' for 2, ...),
-// a capital on its header line and a small letter on its other lines. '?' marks a cell
+// a capital on its header line (asterisks at its end, "!! " among them or not) and a small
+// letter on its other lines. '?' marks a cell
 // whose object is not an order of orders.
 inline std::vector<std::string> Picture(const TStringAlignGrid &grid,
                                         const TDisplayInvoices &orders)
@@ -79,7 +80,7 @@ inline std::vector<std::string> Picture(const TStringAlignGrid &grid,
                 continue;
             }
             const char letter = char('a' + (order->InvoiceNum() - 1) % 26);
-            const bool header = grid.Cells(c, r).endsWith(QStringLiteral(" *************"));
+            const bool header = grid.Cells(c, r).endsWith(QStringLiteral("**********"));
             column += header ? char(letter - 'a' + 'A') : letter;
         }
         columns.push_back(column);

@@ -496,3 +496,339 @@ TEST(DisplayInvoices, OrderInCellOnlyNamesItsOwnOrders)
 }
 
 } // namespace
+
+namespace {
+
+// A fixed number of characters per row, whatever the font: what a column of a monospaced
+// face would hold.
+TDisplayInvoices::TextFits CharsPerRow(int chars)
+{
+    return [chars](const QString &, const TFont &) {
+        return chars;
+    };
+}
+
+// What a changed order shows the cook: the marks of its lines and its header's blink.
+TEST(DisplayInvoiceMarks, AddedRemovedChangedAndHighlighted)
+{
+    constexpr TColor kNut = 0x00FF00;
+    constexpr TColor kMark = 0x123456;
+    struct Case
+    {
+        const char *Name;
+        bool Added, Removed, Changed;
+        QString Words; // highlight words; empty: off
+        QString Text; // the item's cell
+        bool StrikeOut;
+        TColor TextColour; // the item's text
+        TColor HeaderOn, HeaderOff; // the header's field in both blink phases
+        bool Marker; // "!! " in the header
+    };
+    const Case cases[] = {
+        {"plain",
+         false,
+         false,
+         false,
+         {},
+         QStringLiteral("1 LARGE Nut salad"),
+         false,
+         kText,
+         kText,
+         kText,
+         false},
+        {"added line begins with the mark",
+         true,
+         false,
+         false,
+         {},
+         QStringLiteral("ADDED 1 LARGE Nut salad"),
+         false,
+         kText,
+         kText,
+         kText,
+         false},
+        {"removed line keeps its text, struck through",
+         false,
+         true,
+         false,
+         {},
+         QStringLiteral("1 LARGE Nut salad"),
+         true,
+         kText,
+         kText,
+         kText,
+         false},
+        {"changed order's header blinks",
+         true,
+         false,
+         true,
+         {},
+         QStringLiteral("ADDED 1 LARGE Nut salad"),
+         false,
+         kText,
+         clAqua,
+         kText,
+         false},
+        {"highlighted line in its word's colour", false, false, false,
+         QStringLiteral("GLUTEN;NUT=#00FF00"), QStringLiteral("1 LARGE Nut salad"), false, kNut,
+         kText, kText, true},
+        {"highlight in the default colour", false, false, false, QStringLiteral("salad"),
+         QStringLiteral("1 LARGE Nut salad"), false, kMark, kText, kText, true},
+        {"added and highlighted keeps its mark", true, false, true, QStringLiteral("NUT"),
+         QStringLiteral("ADDED 1 LARGE Nut salad"), false, kMark, clAqua, kText, true},
+        {"removed and highlighted stays struck through, no header marker", false, true, false,
+         QStringLiteral("NUT"), QStringLiteral("1 LARGE Nut salad"), true, kMark, kText, kText,
+         false},
+        {"no word matches", false, false, false, QStringLiteral("DONUT;ALAD"),
+         QStringLiteral("1 LARGE Nut salad"), false, kText, kText, kText, false},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        TStringAlignGrid grid(1, 10);
+        TDisplayInvoices orders;
+        orders.SetHighlighter(THighlighter(tc.Words, kMark));
+        TDisplayInvoice *order = orders.NewItem();
+        Fill(*order, 1, 1);
+        TLineitemItem *item = order->Lineitems()->Items(0);
+        item->SetItemDesc(QStringLiteral("Nut salad"));
+        item->SetAdded(tc.Added);
+        item->SetRemoved(tc.Removed);
+        order->SetDisplaySize(true);
+        order->SetChanged(tc.Changed);
+        order->SetStringGrid(&grid);
+        orders.SetBlinkOn(true);
+        ASSERT_TRUE(order->Draw(0));
+
+        EXPECT_EQ(grid.Cells(0, 2), tc.Text);
+        EXPECT_EQ(grid.CellFont(0, 2).StrikeOut, tc.StrikeOut);
+        EXPECT_EQ(grid.CellFont(0, 2).Color, tc.TextColour);
+        EXPECT_TRUE(grid.CellFont(0, 2).Bold);
+        EXPECT_EQ(grid.CellColor(0, 2), kBack);
+        EXPECT_FALSE(grid.CellFont(0, 1).StrikeOut) << "the status line is never struck";
+        EXPECT_EQ(grid.CellColor(0, 0), tc.HeaderOn);
+        const QString header = grid.Cells(0, 0);
+        EXPECT_EQ(header.endsWith(QStringLiteral(" !! **********")), tc.Marker)
+            << header.toStdString();
+        EXPECT_EQ(header.size(), order->HeaderLine(order->Now()).size());
+        EXPECT_EQ(header.size(), 36) << "the marker keeps the header's width";
+
+        orders.SetBlinkOn(false);
+        order->RefreshAge(order->Now());
+        EXPECT_EQ(grid.CellColor(0, 0), tc.HeaderOff);
+    }
+}
+
+// The till removes the only highlighted line after the order was drawn: the next draw strikes
+// it through and the header no longer asks for care.
+TEST(DisplayInvoiceMarks, ALineRemovedLaterDropsTheHeadersMarker)
+{
+    TStringAlignGrid grid(1, 10);
+    TDisplayInvoices orders;
+    orders.SetHighlighter(THighlighter(QStringLiteral("NUT"), clFuchsia));
+    TDisplayInvoice *order = orders.NewItem();
+    Fill(*order, 1, 2);
+    order->Lineitems()->Items(1)->SetItemDesc(QStringLiteral("Nut allergy"));
+    order->SetStringGrid(&grid);
+    order->SetExpanded(true);
+    ASSERT_TRUE(order->Draw(0));
+    EXPECT_TRUE(grid.Cells(0, 0).endsWith(QStringLiteral(" !! **********")));
+
+    order->Lineitems()->Items(1)->SetRemoved(true);
+    ASSERT_TRUE(order->Draw(0));
+    EXPECT_TRUE(grid.Cells(0, 0).endsWith(QStringLiteral(" *************")));
+    EXPECT_TRUE(grid.CellFont(0, 3).StrikeOut);
+    EXPECT_FALSE(grid.CellFont(0, 2).StrikeOut);
+}
+
+TEST(DisplayInvoiceWrapping, WrapLine)
+{
+    const TFont font;
+    struct Case
+    {
+        const char *Name;
+        QString Text;
+        int Chars; // per row; 0: no width set
+        QStringList Rows;
+    };
+    const Case cases[] = {
+        {"no width: one row however long",
+         QString(300, QLatin1Char('x')),
+         0,
+         {QString(300, QLatin1Char('x'))}},
+        {"fits", QStringLiteral("1 Soup"), 10, {QStringLiteral("1 Soup")}},
+        {"exactly the width",
+         QStringLiteral("1 Soup of day"),
+         13,
+         {QStringLiteral("1 Soup of day")}},
+        {"broken at the last blank that fits",
+         QStringLiteral("1 Soup of the day"),
+         10,
+         {QStringLiteral("1 Soup of"), QStringLiteral("  the day")}},
+        {"a blank right at the width",
+         QStringLiteral("1 Soup of the"),
+         9,
+         {QStringLiteral("1 Soup of"), QStringLiteral("  the")}},
+        {"one long word is cut hard",
+         QStringLiteral("ABCDEFGHIJKL"),
+         5,
+         {QStringLiteral("ABCDE"), QStringLiteral("  FGH"), QStringLiteral("  IJK"),
+          QStringLiteral("  L")}},
+        {"runs of blanks are not carried over",
+         QStringLiteral("1 Soup     of the day"),
+         8,
+         {QStringLiteral("1 Soup"), QStringLiteral("  of the"), QStringLiteral("  day")}},
+        {"nothing fits: one character a row",
+         QStringLiteral("ABC"),
+         0 - 1,
+         {QStringLiteral("A"), QStringLiteral("  B"), QStringLiteral("  C")}},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        const TDisplayInvoices::TextFits fits
+            = tc.Chars == 0 ? TDisplayInvoices::TextFits() : CharsPerRow(tc.Chars);
+        EXPECT_EQ(WrapLine(tc.Text, font, fits), tc.Rows);
+    }
+}
+
+TEST(DisplayInvoiceWrapping, ARunawayTextIsBounded)
+{
+    // A megabyte without a blank, one character a row: the rows stop at the limit.
+    const QString text(1 << 20, QLatin1Char('x'));
+    int calls = 0;
+    const TDisplayInvoices::TextFits fits = [&calls](const QString &, const TFont &) {
+        ++calls;
+        return 1;
+    };
+    const QStringList rows = WrapLine(text, TFont(), fits);
+    EXPECT_EQ(rows.size(), kMaxRowsPerLine);
+    EXPECT_LE(calls, kMaxRowsPerLine);
+    EXPECT_EQ(rows.first(), QStringLiteral("x"));
+}
+
+// A 300-character modifier in a 30-character column: its line takes as many rows as it
+// needs, runs on into the next column below the row naming its order, and the next order
+// starts below it.
+TEST(DisplayInvoiceWrapping, ALongModifierTakesTheRowsItNeeds)
+{
+    TStringAlignGrid grid(2, 12);
+    TOrderManager manager;
+    manager.SetStringGrid(&grid);
+    manager.SetDisplaySize(true);
+    manager.SetAutoExpand(true);
+    manager.SetTextWidth(CharsPerRow(30));
+    QString modifier;
+    while (modifier.size() < 300)
+        modifier += QStringLiteral("no onion ");
+    modifier.truncate(300);
+
+    TDisplayInvoice *first = manager.AddDisplayInvoice();
+    Fill(*first, 1, 2);
+    first->Lineitems()->Items(1)->SetItemDesc(modifier);
+    TDisplayInvoice *second = manager.AddDisplayInvoice();
+    Fill(*second, 2, 1);
+    manager.DisplayFrom(-1);
+
+    const int rows = first->Rows();
+    ASSERT_GE(rows, 3 + 300 / 30) << "header, status, item 1, then the modifier's rows";
+    ASSERT_LE(rows, 12 + 8);
+    const int below = rows - 12; // the rows that run on into the second column
+    const std::string second_column = "a" + std::string(std::size_t(below), 'a') + "Bbb"
+        + std::string(std::size_t(12 - 4 - below), '.');
+    EXPECT_EQ(Picture(grid, manager), (std::vector<std::string> {"Aaaaaaaaaaaa", second_column}));
+    EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("1 cont."));
+    EXPECT_EQ(second->Position(), (TGridCoord {1, 1 + below}));
+
+    // Nothing is cut off: the modifier's rows, read in order, give its every word.
+    QString shown;
+    for (int r = 3; r < 12; ++r)
+        shown += grid.Cells(0, r) + QLatin1Char(' ');
+    for (int r = 1; r <= below; ++r)
+        shown += grid.Cells(1, r) + QLatin1Char(' ');
+    for (int c = 0; c < 2; ++c) {
+        for (int r = 0; r < 12; ++r) {
+            if (!grid.Cells(c, r).endsWith(QStringLiteral("**********"))) { // headers never wrap
+                EXPECT_LE(grid.Cells(c, r).size(), 30) << c << ',' << r;
+            }
+        }
+    }
+    EXPECT_EQ(shown.simplified(), (QStringLiteral("1 LARGE ") + modifier).simplified());
+
+    // A narrower column: more rows; no width: one row a line again.
+    manager.SetTextWidth(CharsPerRow(20));
+    EXPECT_GT(first->Rows(), rows);
+    manager.SetTextWidth({});
+    EXPECT_EQ(first->Rows(), 4);
+}
+
+// The rows a wrapped line takes count for the room left: an order that no longer fits waits
+// ("Orders Waiting").
+TEST(DisplayInvoiceWrapping, WrappedRowsCountForTheQueue)
+{
+    struct Case
+    {
+        const char *Name;
+        int Chars; // per row; 0: no width set
+        bool Queued;
+    };
+    const Case cases[] = {{"one row a line", 0, false}, {"wrapped", 12, true}};
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        TStringAlignGrid grid(1, 10);
+        TOrderManager manager;
+        manager.SetStringGrid(&grid);
+        manager.SetAutoExpand(true);
+        if (tc.Chars > 0)
+            manager.SetTextWidth(CharsPerRow(tc.Chars));
+        TDisplayInvoice *first = manager.AddDisplayInvoice();
+        Fill(*first, 1, 1);
+        first->Lineitems()->Items(0)->SetItemDesc(
+            QStringLiteral("Burger no onion no tomato no sauce extra cheese"));
+        TDisplayInvoice *second = manager.AddDisplayInvoice();
+        Fill(*second, 2, 1);
+        manager.DisplayFrom(-1);
+        EXPECT_EQ(manager.WaitingOrdersQueued(), tc.Queued);
+        EXPECT_EQ(second->Queued(), tc.Queued);
+    }
+}
+
+// The row naming an order that runs on is drawn in its header's colours, numbered as the
+// header is.
+TEST(DisplayInvoiceWrapping, ContinuationRowAtTheTopOfTheNextColumn)
+{
+    struct Case
+    {
+        const char *Name;
+        TDisplayNumber Number;
+        bool Prepared;
+        QString Text;
+        TColor Field, Font;
+    };
+    const Case cases[] = {
+        {"invoice number", dnInvoiceNum, false, QStringLiteral("4321 cont."), kText, kBack},
+        {"order number", dnOrderNum, false, QStringLiteral("21 cont."), kText, kBack},
+        {"prepared", dnInvoiceNum, true, QStringLiteral("4321 cont."), kCText, kCBack},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        TStringAlignGrid grid(2, 5);
+        TDisplayInvoices orders;
+        TDisplayInvoice *order = orders.NewItem();
+        Fill(*order, 4321, 4, tc.Prepared);
+        order->SetDisplaySize(true);
+        order->SetDisplayNumber(tc.Number);
+        order->SetStringGrid(&grid);
+        order->SetExpanded(true);
+        order->SetPosition({0, 2});
+        ASSERT_TRUE(order->Draw(0));
+        EXPECT_EQ(grid.Cells(0, 4), ItemLine(1));
+        EXPECT_EQ(grid.Cells(1, 0), tc.Text);
+        EXPECT_EQ(grid.CellColor(1, 0), tc.Field);
+        EXPECT_EQ(grid.CellFont(1, 0).Color, tc.Font);
+        EXPECT_EQ(orders.OrderInCell(grid, {1, 0}), order);
+        EXPECT_EQ(grid.Cells(1, 1), ItemLine(2));
+        EXPECT_EQ(grid.Cells(1, 3), ItemLine(4));
+        EXPECT_EQ(order->EndPosition(), (TGridCoord {1, 4}));
+    }
+}
+
+} // namespace

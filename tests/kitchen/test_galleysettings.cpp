@@ -58,6 +58,9 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     EXPECT_EQ(s.VeryLateMinutes, 0);
     EXPECT_EQ(s.LateColour, RGBColor(255, 165, 0));
     EXPECT_EQ(s.VeryLateColour, clRed);
+    // Highlighting is off; words that get turned on without a colour show magenta.
+    EXPECT_TRUE(s.HighlightWords.isEmpty());
+    EXPECT_EQ(s.HighlightColour, clFuchsia);
     EXPECT_TRUE(s == TGalleySettings());
 }
 
@@ -86,6 +89,8 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     s.VeryLateMinutes = 20;
     s.LateColour = clFuchsia;
     s.VeryLateColour = clMaroon;
+    s.HighlightWords = QStringLiteral("ALLERGY;NUT=#FF00FF;NO "); // the blank is part of it
+    s.HighlightColour = clLime;
     ASSERT_TRUE(s.Save(appInfo));
 
     EXPECT_TRUE(TGalleySettings::Read(appInfo) == s);
@@ -98,6 +103,8 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     EXPECT_EQ(Stored("LateColour"), QString::number(clFuchsia));
     EXPECT_EQ(Stored("WaitingBackground"), "-2147483633"); // 0x8000000F
     EXPECT_EQ(Stored("WaitingFont"), QString::number(0x123456));
+    EXPECT_EQ(Stored("HighlightWords"), "ALLERGY;NUT=#FF00FF;NO ");
+    EXPECT_EQ(Stored("HighlightColour"), QString::number(clLime));
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "NoOrdersCols"),
               RegistryValueType::String);
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "AutoExpand"),

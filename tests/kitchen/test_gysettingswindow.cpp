@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,6 +184,8 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     stored.LateMinutes = 10;
     stored.VeryLateMinutes = 20;
     stored.VeryLateColour = clFuchsia;
+    stored.HighlightWords = QStringLiteral("NUT;NO ");
+    stored.HighlightColour = clLime;
     TmoxAppInfo appInfo;
     TGalleySettings::ConfigureAppInfo(appInfo);
     ASSERT_TRUE(stored.Save(appInfo));
@@ -198,6 +201,8 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     EXPECT_EQ(w.colWF->Selected(), TColor(0x123456));
     EXPECT_EQ(w.seLateMinutes->value(), 10);
     EXPECT_EQ(w.colLate->Selected(), TGalleySettings::kOrange); // the default, not in the list
+    EXPECT_EQ(w.edtHighlightWords->text(), "NUT;NO ");
+    EXPECT_EQ(w.colHighlight->Selected(), clLime);
     EXPECT_TRUE(w.Settings() == stored);
 
     // OK writes the edits; Cancel would have left the registry alone.
@@ -212,6 +217,8 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
             f.colCSelect->SetSelected(clLime);
             f.seLateMinutes->setValue(0); // off again
             f.seVeryLateMinutes->setValue(25);
+            f.edtHighlightWords->setText(QStringLiteral("GLUTEN=#FF0000;NUT"));
+            f.colHighlight->SetSelected(clAqua);
         },
         true));
     TGalleySettings expected = stored;
@@ -224,6 +231,8 @@ TEST_F(GYSettingsWindow, StoredValuesReachTheControlsAndOkWritesThemBack)
     expected.CompletedSelectColour = clLime;
     expected.LateMinutes = 0;
     expected.VeryLateMinutes = 25;
+    expected.HighlightWords = QStringLiteral("GLUTEN=#FF0000;NUT");
+    expected.HighlightColour = clAqua;
     EXPECT_TRUE(TGalleySettings::Read(appInfo) == expected);
     EXPECT_TRUE(w.Settings() == expected);
 }

@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -626,6 +627,137 @@ TEST_F(MainWindowTest, LateOrdersChangeTheirHeaderAtTheRightSecond)
     Window->timerSwitchViewTimer();
     EXPECT_NE(field(done), kLate);
     EXPECT_NE(field(done), kVeryLate);
+}
+
+// A line longer than its column wraps onto rows that each fit the column's width in the
+// cell's font, wherever the width comes from: the window's size, the all-day panel.
+TEST_F(MainWindowTest, LongLinesWrapAtTheColumnsWidth)
+{
+    QString modifier;
+    while (modifier.size() < 300)
+        modifier += QStringLiteral("no onion ");
+    modifier = modifier.left(300).trimmed();
+    Db.Exec(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (103, 3, "
+                           "'%1')")
+                .arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz")));
+    Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, ItemDesc) VALUES "
+                           "(103, 1, 'PIZ', '%1')")
+                .arg(modifier));
+    Window->timerDisplayOrdersTimer();
+    ASSERT_TRUE(Window->WaitForPoll());
+    Window->Feed().Schedule().Pause(TPollPause::Window);
+    Window->Feed().Reschedule();
+    TOrderManager &orders = Window->OrderManager();
+    orders.SetAutoExpand(true);
+    orders.DisplayFrom(-1);
+    const TStringAlignGrid &grid = *Window->gridOrders()->Grid();
+
+    // The order's rows below its header, read in order (without the rows naming it atop a
+    // column); each one fits its cell.
+    const auto check = [&]() -> int {
+        const TDisplayInvoice *order = Window->HeldOrder(103);
+        EXPECT_NE(order, nullptr);
+        if (!order)
+            return 0;
+        const int room = Window->gridOrders()->columnWidth(0) - 5;
+        QString shown;
+        int rows = 0;
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            for (int r = 0; r < grid.RowCount(); ++r) {
+                if (orders.OrderInCell(grid, {c, r}) != order
+                    || order->Position() == TGridCoord {c, r})
+                    continue;
+                const QString text = grid.Cells(c, r);
+                if (text.endsWith(" cont."))
+                    continue;
+                const QFontMetrics metrics(
+                    platform::ToQFont(grid.CellFont(c, r), Window->gridOrders()->font()));
+                EXPECT_LE(metrics.horizontalAdvance(text), room) << text.toStdString();
+                shown += text + QLatin1Char(' ');
+                ++rows;
+            }
+        }
+        EXPECT_EQ(shown.simplified().toStdString(),
+                  (QStringLiteral("STATUS: WAITING ")
+                   + QString::number(order->Lineitems()->Items(0)->Quantity()) + QLatin1Char(' ')
+                   + modifier.simplified())
+                      .toStdString());
+        return rows;
+    };
+    const int wide = check();
+    EXPECT_GT(wide, 1);
+    EXPECT_EQ(Window->HeldOrder(103)->Rows(), 1 + wide);
+
+    // The panel takes width from the grid: more rows.
+    ASSERT_TRUE(Window->HandleKey(Qt::Key_F2, Qt::NoModifier, true));
+
+    const int narrower = check();
+    EXPECT_GT(narrower, wide);
+
+    // A wider window, once the resize has settled: fewer.
+    ASSERT_TRUE(Window->HandleKey(Qt::Key_F2, Qt::NoModifier, true));
+    EXPECT_EQ(check(), wide);
+    Window->resize(1600, 768);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LT(check(), wide);
+}
+
+// The highlight words of the settings reach the board at the next layout.
+TEST_F(MainWindowTest, HighlightWordsFromTheSettings)
+{
+    constexpr TColor kMark = 0x00A5FF; // neither the text nor a late colour
+    TOrderManager &orders = Window->OrderManager();
+    const TStringAlignGrid &grid = *Window->gridOrders()->Grid();
+    const TDisplayInvoice *first = orders.Displayed().ItemAt(0);
+    ASSERT_NE(first, nullptr);
+    const TGridCoord at = first->Position();
+    const TColor plain = grid.CellFont(at.Col, at.Row + 2).Color;
+    ASSERT_NE(plain, kMark);
+
+    Settings.HighlightWords = QStringLiteral("pizza");
+    Settings.HighlightColour = kMark;
+    Window->ApplySettings();
+    orders.DisplayFrom(-1);
+    EXPECT_EQ(grid.CellFont(at.Col, at.Row + 2).Color, kMark);
+    EXPECT_TRUE(grid.Cells(at.Col, at.Row).endsWith(QStringLiteral(" !! **********")));
+
+    Settings.HighlightWords.clear(); // off again
+    Window->ApplySettings();
+    orders.DisplayFrom(-1);
+    EXPECT_EQ(grid.CellFont(at.Col, at.Row + 2).Color, plain);
+    EXPECT_TRUE(grid.Cells(at.Col, at.Row).endsWith(QStringLiteral(" *************")));
+}
+
+// A changed order's header blinks with "Orders Waiting" until the cook selects it.
+TEST_F(MainWindowTest, AChangedOrderBlinksUntilSelected)
+{
+    TOrderManager &orders = Window->OrderManager();
+    TDisplayInvoice *other = orders.Displayed().ItemAt(1);
+    ASSERT_NE(other, orders.Displayed().Current());
+    const TStringAlignGrid &grid = *Window->gridOrders()->Grid();
+    const auto field = [&] {
+        return grid.CellColor(other->Position().Col, other->Position().Row);
+    };
+    const TColor plain = field();
+    Window->tmrFlashMessage()->stop();
+    other->SetChanged(true);
+    Window->timerSwitchViewTimer();
+    EXPECT_TRUE(Window->tmrFlashMessage()->isActive());
+    std::set<TColor> seen;
+    for (int i = 0; i < 2; ++i) {
+        Window->tmrFlashMessageTimer();
+        seen.insert(field());
+    }
+    EXPECT_EQ(seen, (std::set<TColor> {plain, orders.ChangedColour()}));
+
+    EXPECT_TRUE(Window->HandleKey(Qt::Key_2, Qt::KeypadModifier, true)); // Next
+    ASSERT_EQ(orders.Displayed().Current(), other);
+    EXPECT_FALSE(other->Changed());
+    for (int i = 0; i < 2; ++i) {
+        Window->tmrFlashMessageTimer();
+        EXPECT_NE(field(), orders.ChangedColour());
+    }
 }
 
 // F2 shows the all-day counts of the waiting orders, from the orders held (no statement);

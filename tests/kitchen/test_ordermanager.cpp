@@ -92,10 +92,10 @@ TEST_F(OrderManagerTest, APreparedOrderWaitsForItsView)
 
 TEST_F(OrderManagerTest, OrdersWithoutRoomWaitUntilOrdersAreDone)
 {
-    Add(1, 17); // 19 lines: the whole grid but the last cell
+    Add(1, 17); // 19 lines and the row naming it atop the second column: the whole grid
     Add(2, 1);
     Add(3, 1);
-    EXPECT_EQ(Shown(), (Picture_t {"Aaaaaaaaaa", "aaaaaaaaa."}));
+    EXPECT_EQ(Shown(), (Picture_t {"Aaaaaaaaaa", "aaaaaaaaaa"}));
     EXPECT_TRUE(manager.WaitingOrdersQueued());
     EXPECT_TRUE(manager.Items(1)->Queued());
 
@@ -140,8 +140,10 @@ TEST_F(OrderManagerTest, ALongOrderFollowsTheOrdersBeforeIt)
     ASSERT_EQ(Shown(), (Picture_t {"AaaXB.....", ".........."}));
     manager.SelectNext();
     manager.ToggleExpand();
-    EXPECT_EQ(Shown(), (Picture_t {"AaaXxxxxxx", "xB........"}));
+    // Its last line runs on below the row that names it at the top of the next column.
+    EXPECT_EQ(Shown(), (Picture_t {"AaaXxxxxxx", "xxB......."}));
     EXPECT_EQ(grid.Cells(0, 4), QStringLiteral("STATUS: WAITING"));
+    EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("24 cont."));
 }
 
 TEST_F(OrderManagerTest, SelectionWrapsAround)
@@ -618,6 +620,66 @@ TEST_F(OrderManagerTest, DroppingPreparedOrdersPastTheWindow)
     manager.SelectNext();
     manager.SelectNext();
     EXPECT_EQ(manager.DropPreparedBefore(QDateTime::currentDateTime().addSecs(-3 * 3600)), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A changed order blinks until the cook selects it (by any of the ways) or expands it; a
+// layout that selects the first order by itself is no sign the cook saw it.
+TEST_F(OrderManagerTest, AChangedOrderBlinksUntilTheCookSelectsOrExpandsIt)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TOrderManager &, TStringAlignGrid &)> Act;
+        int ChangedOrder; // index in the list
+        bool Seen;
+    };
+    const Case cases[] = {
+        {"next", [](TOrderManager &m, TStringAlignGrid &) { m.SelectNext(); }, 1, true},
+        {"previous", [](TOrderManager &m, TStringAlignGrid &) { m.SelectPrevious(); }, 2, true},
+        {"right", [](TOrderManager &m, TStringAlignGrid &) { m.MoveRight(); }, 1, true},
+        {"left", [](TOrderManager &m, TStringAlignGrid &) { m.MoveLeft(); }, 1, true},
+        {"click",
+         [](TOrderManager &m, TStringAlignGrid &g) {
+             g.SetCurrentCell(1, 1);
+             m.SelectClicked();
+         },
+         2, true},
+        {"expand", [](TOrderManager &m, TStringAlignGrid &) { m.ToggleExpand(); }, 0, true},
+        {"done selects the next", [](TOrderManager &m, TStringAlignGrid &) { m.ToggleStatus(); }, 1,
+         true},
+        {"a layout is not the cook",
+         [](TOrderManager &m, TStringAlignGrid &) { m.DisplayFrom(-1); }, 0, false},
+        {"another order selected", [](TOrderManager &m, TStringAlignGrid &) { m.SelectNext(); }, 2,
+         false},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        manager.Clear();
+        Add(1, 8); // the whole first column, selected
+        Add(2, 1); // (1, 0)
+        Add(3, 1); // (1, 1)
+        ASSERT_EQ(Shown(), (Picture_t {"Aaaaaaaaaa", "BC........"}));
+        TDisplayInvoice *changed = manager.Items(tc.ChangedOrder);
+        changed->SetChanged(true);
+        manager.SetBlinkOn(true);
+        manager.RefreshAges();
+        const TGridCoord at = changed->Position();
+        ASSERT_EQ(grid.CellColor(at.Col, at.Row), clAqua);
+
+        tc.Act(manager, grid);
+        EXPECT_EQ(changed->Changed(), !tc.Seen);
+        const TGridCoord now = changed->Position();
+        if (manager.Displayed().IndexOf(changed) != -1) {
+            EXPECT_EQ(grid.CellColor(now.Col, now.Row) == clAqua, !tc.Seen);
+            manager.RefreshAges();
+            EXPECT_EQ(grid.CellColor(now.Col, now.Row) == clAqua, !tc.Seen)
+                << "the blink goes on only while changed";
+        }
+    }
 }
 
 } // namespace

@@ -90,6 +90,8 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         {"LateMinutes", QStringLiteral("10"), false}, // orange headers after 10 minutes
         {"VeryLateMinutes", QStringLiteral("20"), false}, // blinking red after 20
         {"OfflineAlarmMinutes", QStringLiteral("2"), false}, // chime when not live for 2 min
+        // Allergies and "no ..." modifiers stand out; nuts in their own colour.
+        {"HighlightWords", QStringLiteral("NUT=#00FF00;ALLERGY;GLUTEN;NO "), false},
         {"WaitingFont", QString::number(0x00FFFF), false}, // yellow
         {"WaitingBackground", QString::number(0x000000), false}, // black
         {"SelectColour", QString::number(0x800000), false}, // navy
@@ -112,10 +114,12 @@ bool WriteDemoSettings(platform::SqlConnection &connection, const QString &dataF
         ++written;
     }
     if (written > 0)
-        *log << QStringLiteral("Set the monitor's display: 3 columns, orders expanded, 14-point "
-                               "text, invoice numbers, a poll every 5 seconds, labels printed "
-                               "without asking, database problems in a banner, new orders at once, "
-                               "cooks' colours, late orders after 10 and 20 minutes");
+        *log << QStringLiteral(
+            "Set the monitor's display: 3 columns, orders expanded, 14-point "
+            "text, invoice numbers, a poll every 5 seconds, labels printed "
+            "without asking, database problems in a banner, new orders at once, "
+            "cooks' colours, late orders after 10 and 20 minutes, allergy and \"NO \" "
+            "words highlighted");
     return true;
 }
 
