@@ -12,9 +12,12 @@
 // each poll under the same load (raw_us, and vs_raw = poll time / raw time).
 // BM_PollNothingNewJournal100: the same poll while the bump journal holds 100 written presses
 // (none pending), overlaid on the result as in the window.
-// BM_PollNothingNewFollow: the same poll with "Follow other screens" on: a third statement
-// asks which of the 600 held orders the database holds with another Prepared flag (none);
-// the raw statements beside it are the three.
+// BM_PollNothingNewFollow: the same poll with "Follow other screens" on: one more statement
+// asks which of the 600 held orders the database holds with another Prepared flag (none).
+// BM_PollNothingNewAll: the same with highlight words and lines wrapped at the columns' width.
+// Every poll here also reads the lines written since the last one and checks the waiting
+// orders' lines and the window's order keys (the monitor's own thread skips those two while
+// the embedded database has not changed); the raw statements are whatever the poll sent.
 // BM_PollNothingNewRawSqlite: the same two statements (the order query above the high-water
 // mark, the overrung query; the texts the embedded database receives) through the sqlite3
 // C API, stepping every row. /0 prepares them at each poll, as a program that builds its
@@ -50,9 +53,11 @@
 
 #include "kitchen/FMain.h"
 #include "kitchen/clsBumpQueue.h"
+#include "kitchen/clsHighlight.h"
 #include "kitchen/clsOrderManager.h"
 #include "kitchen/clsOrderPoll.h"
 #include "kitchen/clsOrderRefresh.h"
+#include "kitchen/modMonitorKeys.h"
 
 #include "framework/clsGenericDB.h"
 #include "orders/clsDbManager.h"
@@ -334,9 +339,19 @@ std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state, bool fol
     return monitor;
 }
 
-void PollNothingNew(benchmark::State &state, bool follow, int writtenBumps = 0)
+void PollNothingNew(benchmark::State &state, bool follow, int writtenBumps = 0,
+                    bool everything = false)
 {
     std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, follow);
+    if (everything) {
+        // Highlight words, and lines wrapped at the columns' width as the window measures it.
+        monitor->orders.SetHighlighter(THighlighter(
+            QStringLiteral("ALLERGY;NUT;GLUTEN;DAIRY;SHELLFISH;NO ;EXTRA "), clFuchsia));
+        const TGridGeometry g = ComputeGridGeometry(kViewWidth, kViewHeight, kColumns, kFontSize);
+        monitor->orders.SetTextWidth(CellTextFits(g.ColWidth, monitor->view->font()));
+        monitor->orders.DisplayFrom(-1);
+        RunEventLoopOnce();
+    }
     // The bump journal as the window holds it: its pending presses overlay every result.
     QTemporaryDir journalDir;
     TBumpQueue bumps(journalDir.filePath(QStringLiteral("journal.db")), QStringLiteral("bench"));
@@ -418,6 +433,14 @@ void BM_PollNothingNewFollow(benchmark::State &state)
     PollNothingNew(state, true);
 }
 BENCHMARK(BM_PollNothingNewFollow)->Unit(benchmark::kMicrosecond);
+
+// Every option on: following other screens, highlight words and wrapping (the line checks
+// run at every poll here, as on a server).
+void BM_PollNothingNewAll(benchmark::State &state)
+{
+    PollNothingNew(state, true, 0, true);
+}
+BENCHMARK(BM_PollNothingNewAll)->Unit(benchmark::kMicrosecond);
 
 void BM_FollowPoll600(benchmark::State &state)
 {
