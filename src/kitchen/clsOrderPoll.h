@@ -129,7 +129,8 @@ struct TChangeMark
 // The one cheap statement that tells whether the database changed, on a connection (not
 // owned). SQLite: "PRAGMA data_version", which changes when another connection commits and
 // reads no table. SQL Server: the highest invoice number, the newest cooked time and the
-// highest line key, each the end of an index (the keys, IX_Invoices_TimeStampCooked). Read throws DbError.
+// highest line key, each the end of an index (the keys, IX_Invoices_TimeStampCooked). Read throws
+// DbError.
 class TChangeCheck
 {
 public:
