@@ -365,7 +365,8 @@ bool TDisplayInvoice::Draw(int highlight)
         TFont continuationFont = m_headerColors.Font;
         continuationFont.Color = m_headerColors.Colour;
         const TLineitem *items = Lineitems();
-        int column = cell.Col;
+        // The header's column: a header in the bottom row leaves all its lines to the next.
+        int column = m_position.Col;
         for (const TRow &row : BodyRows()) {
             // A one-row grid has no room for anything but the lines themselves.
             if (cell.Col != column && grid.RowCount() > 1)

@@ -829,6 +829,19 @@ TEST(DisplayInvoiceWrapping, ContinuationRowAtTheTopOfTheNextColumn)
         EXPECT_EQ(grid.Cells(1, 3), ItemLine(4));
         EXPECT_EQ(order->EndPosition(), (TGridCoord {1, 4}));
     }
+    // A header in the bottom row: every line of the order is in the next column, under its
+    // name.
+    TStringAlignGrid grid(2, 5);
+    TDisplayInvoices orders;
+    TDisplayInvoice *order = orders.NewItem();
+    Fill(*order, 4321, 2, false);
+    order->SetDisplaySize(true);
+    order->SetStringGrid(&grid);
+    order->SetExpanded(true);
+    order->SetPosition({0, 4});
+    ASSERT_TRUE(order->Draw(0));
+    EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("4321 cont."));
+    EXPECT_EQ(grid.Cells(1, 2), ItemLine(1));
 }
 
 } // namespace
