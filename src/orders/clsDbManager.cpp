@@ -112,20 +112,10 @@ int TDbManager::GetLineitems(int invoiceNum, int reportGroupID)
     try {
         RequireConnection(m_connection);
         m_lineitemQuery.Close();
-        QStringList sql {
-            QStringLiteral("SELECT * FROM LineItem"),
-            QStringLiteral("\tWHERE LineItem.Code IN"),
-            QStringLiteral("\t\t(SELECT Prices.Code FROM Prices"),
-            QStringLiteral("\t\t\tLEFT JOIN PricesLinkPrinters ON Prices.Recipe = "
-                           "PricesLinkPrinters.fkPricesID"),
-            QStringLiteral("\t\t\tLEFT JOIN Printers ON Printers.PrintersID = "
-                           "PricesLinkPrinters.fkPrintersID"),
-            QStringLiteral("\t\t\tWHERE (Printers.Category = 1"),
-            QStringLiteral("\t\t\tOR Prices.BKPrint <> '')"),
-        };
-        if (reportGroupID > 0)
-            sql << QStringLiteral("     AND fkReportGroupID = :ReportGroupID");
-        sql << QStringLiteral("\t\t)")
+        QStringList kitchen = KitchenLineCondition(reportGroupID);
+        kitchen.first().prepend(QStringLiteral("\tWHERE "));
+        QStringList sql {QStringLiteral("SELECT * FROM LineItem")};
+        sql << kitchen
             << QStringLiteral("\tAND LineItem.Invoicenum = :InvoiceNum")
             // The cook reads the lines in till order, and a modifier must follow its line.
             << QStringLiteral("ORDER BY LineItem.LineNum");

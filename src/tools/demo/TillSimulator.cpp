@@ -450,6 +450,17 @@ QDateTime DemoOrderTime(int written, const QDateTime &now, bool backdate)
     return now.addSecs(-60 * kMinutesAgo[written]);
 }
 
+SimulatorEvent TillSimulator::Failed(int tillID, const std::exception &error)
+{
+    DropFailedTransaction();
+    SimulatorEvent e;
+    e.kind = SimulatorEvent::WriteFailed;
+    e.tick = m_tick;
+    e.tillID = tillID;
+    e.error = ErrorText(error);
+    return e;
+}
+
 std::vector<SimulatorEvent> TillSimulator::Tick(const QDateTime &now)
 {
     std::vector<SimulatorEvent> events;
@@ -472,13 +483,7 @@ std::vector<SimulatorEvent> TillSimulator::Tick(const QDateTime &now)
             }
             it = m_voids.erase(it);
         } catch (const std::exception &ex) {
-            DropFailedTransaction();
-            SimulatorEvent e;
-            e.kind = SimulatorEvent::WriteFailed;
-            e.tick = m_tick;
-            e.tillID = it->tillID;
-            e.error = ErrorText(ex);
-            events.push_back(e);
+            events.push_back(Failed(it->tillID, ex));
             return events;
         }
     }
@@ -493,13 +498,7 @@ std::vector<SimulatorEvent> TillSimulator::Tick(const QDateTime &now)
                 events.push_back(*amended);
             it = m_amends.erase(it);
         } catch (const std::exception &ex) {
-            DropFailedTransaction();
-            SimulatorEvent e;
-            e.kind = SimulatorEvent::WriteFailed;
-            e.tick = m_tick;
-            e.tillID = it->tillID;
-            e.error = ErrorText(ex);
-            events.push_back(e);
+            events.push_back(Failed(it->tillID, ex));
             return events;
         }
     }

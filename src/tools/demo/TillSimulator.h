@@ -157,6 +157,8 @@ private:
                     int *orderNum);
     bool VoidOrder(int invoiceNum);
     void DropFailedTransaction();
+    // The event of a step that failed, once its transaction is dropped.
+    SimulatorEvent Failed(int tillID, const std::exception &error);
     // One due change of an order still live: an event, or none when there was nothing to do.
     std::optional<SimulatorEvent> Amend(const PendingAmend &amend, const QDateTime &now);
 
