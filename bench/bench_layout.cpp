@@ -19,9 +19,24 @@
 
 namespace {
 
-// 600 waiting orders of 3 to 8 short lines; wrapped of them (spread evenly) carry a long
-// modifier.
-void AddOrders(TOrderManager &manager, int wrapped)
+// The board of the layout benchmarks: 8 columns of 40 rows, sizes shown, every order
+// expanded.
+struct Board
+{
+    TStringAlignGrid grid {8, 40};
+    TOrderManager manager;
+    Board()
+    {
+        manager.SetStringGrid(&grid);
+        manager.SetDisplaySize(true);
+        manager.SetAutoExpand(true);
+    }
+};
+
+// 600 waiting orders of 3 to 8 lines described as item (with their number); wrapped of them
+// (spread evenly) carry a long modifier.
+void AddOrders(TOrderManager &manager, int wrapped,
+               const QString &item = QStringLiteral("Cheese burger %1"))
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString modifier = QStringLiteral(
@@ -39,15 +54,15 @@ void AddOrders(TOrderManager &manager, int wrapped)
         order->SetFontSize(10);
         order->SetDate(now.addSecs(-n * 15));
         for (int i = 0; i < 3 + n % 6; ++i) {
-            TLineitemItem *item = order->Lineitems()->Add();
-            item->SetQuantity(1 + i % 3);
-            item->SetSize(QStringLiteral("LARGE"));
-            item->SetItemDesc(QStringLiteral("Cheese burger %1").arg(i));
+            TLineitemItem *line = order->Lineitems()->Add();
+            line->SetQuantity(1 + i % 3);
+            line->SetSize(QStringLiteral("LARGE"));
+            line->SetItemDesc(item.arg(i));
         }
         if (every > 0 && n % every == 0) {
-            TLineitemItem *item = order->Lineitems()->Add();
-            item->SetQuantity(1);
-            item->SetItemDesc(modifier.left(120 + (n * 7) % 181));
+            TLineitemItem *line = order->Lineitems()->Add();
+            line->SetQuantity(1);
+            line->SetItemDesc(modifier.left(120 + (n * 7) % 181));
         }
         manager.InvoiceAdded();
     }
@@ -57,11 +72,8 @@ constexpr int kColWidth = 1920 / 8 - 3; // as ComputeGridGeometry gives it
 
 void BM_Layout600Wrapped(benchmark::State &state)
 {
-    TStringAlignGrid grid(8, 40);
-    TOrderManager manager;
-    manager.SetStringGrid(&grid);
-    manager.SetDisplaySize(true);
-    manager.SetAutoExpand(true);
+    Board board;
+    TOrderManager &manager = board.manager;
     manager.SetTextWidth(CellTextFits(kColWidth, QFont()));
     AddOrders(manager, 100);
     manager.DisplayFrom(-1); // the first layout at this width measures every line
@@ -84,11 +96,8 @@ BENCHMARK(BM_Layout600Wrapped)
 
 void BM_Layout600WrappedNewWidth(benchmark::State &state)
 {
-    TStringAlignGrid grid(8, 40);
-    TOrderManager manager;
-    manager.SetStringGrid(&grid);
-    manager.SetDisplaySize(true);
-    manager.SetAutoExpand(true);
+    Board board;
+    TOrderManager &manager = board.manager;
     AddOrders(manager, 100);
     int step = 0;
     for (auto _ : state) {
@@ -105,28 +114,9 @@ BENCHMARK(BM_Layout600WrappedNewWidth)
 
 void BM_Layout600(benchmark::State &state)
 {
-    TStringAlignGrid grid(8, 40);
-    TOrderManager manager;
-    manager.SetStringGrid(&grid);
-    manager.SetDisplaySize(true);
-    manager.SetAutoExpand(true);
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int n = 1; n <= 600; ++n) {
-        TDisplayInvoice *order = manager.AddDisplayInvoice();
-        order->SetInvoiceNum(100000 + n);
-        order->SetOrderNum(n);
-        order->SetTillID(1 + n % 4);
-        order->SetTextColour(clYellow);
-        order->SetBackColour(clBlack);
-        order->SetDate(now.addSecs(-n * 15));
-        for (int i = 0; i < 3 + n % 6; ++i) {
-            TLineitemItem *item = order->Lineitems()->Add();
-            item->SetQuantity(1 + i % 3);
-            item->SetSize(QStringLiteral("LARGE"));
-            item->SetItemDesc(QStringLiteral("Cheese burger with extra bacon %1").arg(i));
-        }
-        manager.InvoiceAdded();
-    }
+    Board board;
+    TOrderManager &manager = board.manager;
+    AddOrders(manager, 0, QStringLiteral("Cheese burger with extra bacon %1"));
     for (auto _ : state) {
         manager.DisplayFrom(-1);
         benchmark::DoNotOptimize(manager.Displayed().Count());

@@ -282,25 +282,25 @@ std::set<int> TOrderRefresh::TakeLineChanges(const TPollResult &result, std::set
         held.Gone = false;
         return true;
     };
-    const auto add = [&](THeldLines &lines, const TPolledLine &now) {
+    // One line as read now: new to its order (added at the till), or a new state of one the
+    // order has; true when the board shows something else.
+    const auto take = [&](THeldLines &lines, const TPolledLine &now) {
+        const auto known = std::find_if(lines.begin(), lines.end(), [&](const THeldLine &h) {
+            return h.Line.LineItemID == now.LineItemID;
+        });
+        if (known != lines.end())
+            return update(*known, now);
         lines.push_back({now, true});
         added.insert(now.InvoiceNum);
+        return true;
     };
 
     for (const TPolledLine &line : result.NewLines) {
         const auto order = m_lines.find(line.InvoiceNum);
         if (order == m_lines.end())
             continue; // not held (any more)
-        THeldLines &lines = order->second;
-        const auto known = std::find_if(lines.begin(), lines.end(), [&](const THeldLine &h) {
-            return h.Line.LineItemID == line.LineItemID;
-        });
-        if (known == lines.end()) {
-            add(lines, line);
+        if (take(order->second, line))
             changed.insert(line.InvoiceNum);
-        } else if (update(*known, line)) {
-            changed.insert(line.InvoiceNum);
-        }
     }
     for (const auto &[invoiceNum, now] : result.Relined) {
         const auto order = m_lines.find(invoiceNum);
@@ -316,17 +316,10 @@ std::set<int> TOrderRefresh::TakeLineChanges(const TPollResult &result, std::set
                 changed.insert(invoiceNum);
             }
         }
+        // (A line new here committed after a later line had been read.)
         for (const TPolledLine &line : now) {
-            const auto known = std::find_if(lines.begin(), lines.end(), [&](const THeldLine &h) {
-                return h.Line.LineItemID == line.LineItemID;
-            });
-            if (known == lines.end()) {
-                // Committed after a later line had been read.
-                add(lines, line);
+            if (take(lines, line))
                 changed.insert(invoiceNum);
-            } else if (update(*known, line)) {
-                changed.insert(invoiceNum);
-            }
         }
     }
     return changed;

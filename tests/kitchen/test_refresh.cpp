@@ -556,6 +556,39 @@ TEST(ChangeCheck, SqliteMarkMovesOnlyWhenAnotherConnectionCommits)
 
 namespace {
 
+// A poll worker on db's file. Poll posts a request and waits for its result (then in Last);
+// it returns the statements the worker's connection has sent so far.
+class WorkerOn
+{
+public:
+    explicit WorkerOn(testsupport::TestDatabase &db)
+        : m_worker(
+            [this, &db](platform::SqlConnection &c) {
+                c.Open(db.ConnectionString());
+                m_connection = &c;
+            },
+            [this](std::shared_ptr<const TPollResult> result) { Last = std::move(result); })
+    { }
+
+    qint64 Poll(const TPollRequest &request)
+    {
+        Last.reset();
+        m_worker.Post(request);
+        QDeadlineTimer deadline(10000);
+        while (!Last && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(Last);
+        EXPECT_FALSE(Last && Last->Failed());
+        return m_connection.load()->StatementCount();
+    }
+
+    std::shared_ptr<const TPollResult> Last;
+
+private:
+    std::atomic<platform::SqlConnection *> m_connection {nullptr};
+    TPollWorker m_worker; // last: its thread stops before the rest goes
+};
+
 // On the embedded database the poll's thread sends the follow statement only when another
 // connection committed since the last one: an idle kitchen holding hundreds of orders asks
 // nothing, and an order done elsewhere is still seen at the next poll.
@@ -564,28 +597,15 @@ TEST(PollWorkerFollow, FollowStatementOnlyAfterAnotherConnectionCommitted)
     testsupport::TestDatabase db;
     db.Exec("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (101, 1, '"
             + QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd HH:mm:ss.zzz") + "')");
-    std::atomic<platform::SqlConnection *> connection {nullptr};
-    std::shared_ptr<const TPollResult> last;
-    TPollWorker worker(
-        [&](platform::SqlConnection &c) {
-            c.Open(db.ConnectionString());
-            connection = &c;
-        },
-        [&](std::shared_ptr<const TPollResult> result) { last = std::move(result); });
+    WorkerOn worker(db);
+    const std::shared_ptr<const TPollResult> &last = worker.Last;
     const auto poll = [&] {
-        last.reset();
         TPollRequest request;
         request.FetchOrders = false;
         request.CheckOverrung = false;
         request.Follow = true;
         request.Followed = {{101, false}};
-        worker.Post(request);
-        QDeadlineTimer deadline(10000);
-        while (!last && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(last);
-        EXPECT_FALSE(last && last->Failed());
-        return (*connection).StatementCount();
+        return worker.Poll(request);
     };
     const qint64 first = poll();
     const qint64 second = poll();
@@ -614,14 +634,8 @@ TEST(PollWorkerLines, LineChecksOnlyAfterAnotherConnectionCommitted)
             + QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd HH:mm:ss.zzz") + "')");
     db.Exec("INSERT INTO LineItem (LineItemID, InvoiceNum, LineNum, Code, Quantity, [Size], "
             "ItemDesc) VALUES (7, 101, 1, 'PIZ', 1, '', 'Pizza')");
-    std::atomic<platform::SqlConnection *> connection {nullptr};
-    std::shared_ptr<const TPollResult> last;
-    TPollWorker worker(
-        [&](platform::SqlConnection &c) {
-            c.Open(db.ConnectionString());
-            connection = &c;
-        },
-        [&](std::shared_ptr<const TPollResult> result) { last = std::move(result); });
+    WorkerOn worker(db);
+    const std::shared_ptr<const TPollResult> &last = worker.Last;
     TPolledLine held;
     held.LineItemID = 7;
     held.Stored = 1;
@@ -630,19 +644,12 @@ TEST(PollWorkerLines, LineChecksOnlyAfterAnotherConnectionCommitted)
     sums.InvoiceNum = 101;
     AddToSums(sums, held);
     const auto poll = [&](bool first = false) {
-        last.reset();
         TPollRequest request;
         if (!first) {
             request.Held = {101};
             request.Sums = {sums};
         }
-        worker.Post(request);
-        QDeadlineTimer deadline(10000);
-        while (!last && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(last);
-        EXPECT_FALSE(last && last->Failed());
-        return (*connection).StatementCount();
+        return worker.Poll(request);
     };
     const qint64 start = poll(true);
     ASSERT_TRUE(last && last->Orders.size() == 1);
