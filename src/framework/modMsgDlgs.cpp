@@ -339,30 +339,28 @@ int InfoDlg(const QString &msg)
     return MsgDlg(msg, mtInformation, {mbOK});
 }
 
-QString FailureText(const QString &lead, const QString &reason, const QString &raisedIn,
-                    TRaisedIn form, const QString &label)
-{
-    QString place;
-    switch (form) {
-    case TRaisedIn::Exception:
-        place = QStringLiteral("\r\rException Raised In: ");
-        break;
-    case TRaisedIn::Colon:
-        place = QStringLiteral("\r\rRaised In: ");
-        break;
-    case TRaisedIn::Note:
-        place = QStringLiteral("\rRaised in ");
-        break;
-    }
-    return lead + label + reason + place + raisedIn;
-}
-
 void ReportError(const QString &lead, const QString &reason, const QString &raisedIn,
                  TRaisedIn form, const QString &label)
 {
-    const QString text = FailureText(lead, reason, raisedIn, form, label);
-    if (form == TRaisedIn::Note)
-        InfoDlg(text);
+    ShowFailure(TFailure::Raised(lead, reason, raisedIn, form, label));
+}
+
+void ShowFailure(const TFailure &failure)
+{
+    if (failure.Information)
+        InfoDlg(failure.Text);
     else
-        ErrorDlg(text);
+        ErrorDlg(failure.Text);
+}
+
+void ShowFailure(const TOutcome &outcome)
+{
+    if (outcome)
+        ShowFailure(*outcome);
+}
+
+void ShowFailures(const TFailures &failures)
+{
+    for (const TFailure &failure : failures)
+        ShowFailure(failure);
 }

@@ -5,6 +5,7 @@
 // dialog seam (kind "MsgDlg"), so tests answer it with a platform::ScriptedResponder.
 // Main thread only.
 
+#include "framework/modFailure.h"
 #include "platform/DialogSeam.h"
 
 #include <QColor>
@@ -90,20 +91,12 @@ int MsgDlg(const QString &msg, TMsgDlgType dlgType, TMsgDlgButtons buttons,
 int ErrorDlg(const QString &msg); // error, OK
 int InfoDlg(const QString &msg); // information, OK
 
-// The three ways the suite's failure messages name the place a failure was raised in.
-enum class TRaisedIn {
-    Exception, // "\r\rException Raised In: <place>", shown as an error
-    Colon, // "\r\rRaised In: <place>", shown as an error
-    Note, // "\rRaised in <place>", shown as information
-};
-
-// lead + label + reason + the place in the given wording. lead carries its own
-// separator ("Could not refresh the employee table\r", "Could not save the IP addresses. "),
-// since the messages differ there and must stay word for word; so does the label before
-// the reason ("Reason: ", a few messages "Error: ").
-QString FailureText(const QString &lead, const QString &reason, const QString &raisedIn,
-                    TRaisedIn form, const QString &label = QStringLiteral("Reason: "));
-
 // Shows FailureText with OK: information for TRaisedIn::Note, an error otherwise.
 void ReportError(const QString &lead, const QString &reason, const QString &raisedIn,
                  TRaisedIn form, const QString &label = QStringLiteral("Reason: "));
+
+// Shows what an operation handed back, with OK: information or error as it says.
+void ShowFailure(const TFailure &failure);
+// Shows each, in order; nothing for none.
+void ShowFailure(const TOutcome &outcome);
+void ShowFailures(const TFailures &failures);
