@@ -174,13 +174,13 @@ struct Monitor
     TPricesCodeLinkPrinters links;
     TOrderRefresh refresh {orders, db, links};
     TOrderPoller poller {db, colours};
-    TRefreshSettings settings;
+    TMonitorSettings settings;
 
     Monitor()
     {
-        settings.FontSize = kFontSize;
-        settings.WaitingText = clYellow;
-        settings.WaitingBack = clBlack;
+        settings.Galley.FontSize = kFontSize;
+        settings.Galley.WaitingFont = clYellow;
+        settings.Galley.WaitingBackground = clBlack;
         const QDateTime now = Database().now;
         db.SetClock([now] { return now; });
 
@@ -328,7 +328,7 @@ std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state, bool fol
     PollDatabase &data = Database();
     data.SetOverrung(0);
     auto monitor = std::make_unique<Monitor>();
-    monitor->settings.FollowOtherScreens = follow;
+    monitor->settings.Galley.FollowOtherScreens = follow;
     monitor->Poll(); // the earlier poll that fetched the 600
     data.SetOverrung(1);
     monitor->Poll(); // ... and the one that saw them overrung
@@ -599,14 +599,11 @@ private:
     qint64 m_worstNs = 0;
 };
 
-// The real main window on con with the given settings (not copied: they stay the caller's).
-std::unique_ptr<TfrmMain> BenchWindow(platform::SqlConnection &con, const TMainSettings &settings)
+// The real main window on con with the given settings.
+std::unique_ptr<TfrmMain> BenchWindow(platform::SqlConnection &con, const TMonitorSettings &settings)
 {
     auto window = std::make_unique<TfrmMain>(&con);
-    window->CurrentSettings = [&settings] {
-        return settings;
-    };
-    window->LoadSettings = window->CurrentSettings;
+    window->SetSettings(settings);
     return window;
 }
 
@@ -614,9 +611,10 @@ void BM_UiStallFirstPoll600(benchmark::State &state)
 {
     Database().SetOverrung(0);
     platform::ScriptedResponder dialogs {platform::DialogAnswer(platform::mrOk)};
-    TMainSettings settings;
-    settings.Columns = kColumns;
-    settings.Refresh.FontSize = kFontSize;
+    TMonitorSettings settings;
+    settings.Galley.NoOrdersCols = kColumns;
+    settings.Galley.FontSize = kFontSize;
+    settings.Galley.DisplayInvoiceNo = true;
     double pollMs = 0;
     int held = 0;
     for (auto _ : state) {
@@ -653,9 +651,10 @@ void BM_UiStallDoneOffline(benchmark::State &state)
 {
     Database().SetOverrung(0);
     platform::ScriptedResponder dialogs {platform::DialogAnswer(platform::mrOk)};
-    TMainSettings settings;
-    settings.Columns = kColumns;
-    settings.Refresh.FontSize = kFontSize;
+    TMonitorSettings settings;
+    settings.Galley.NoOrdersCols = kColumns;
+    settings.Galley.FontSize = kFontSize;
+    settings.Galley.DisplayInvoiceNo = true;
     std::atomic<bool> offline {false};
     int done = 0;
     for (auto _ : state) {

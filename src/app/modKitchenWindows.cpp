@@ -56,42 +56,6 @@ QString LocalValue(const TVelaLocalSettings &local, TVelaLocalItem item)
 
 } // namespace
 
-TMainSettings MainSettingsOf(const TfrmGYSettings &gy)
-{
-    const TGalleySettings s = gy.Settings();
-    const TGalleyFilters &f = gy.Filters();
-    TMainSettings m;
-    m.Refresh.TillFilterEnabled = f.TillFilterEnabled;
-    m.Refresh.TillFilterIDs = f.TillFilterIDs;
-    m.Refresh.PrinterFilterEnabled = f.PrinterFilterEnabled;
-    m.Refresh.PrinterFilterIDs = f.PrinterFilterIDNumbers();
-    m.Refresh.WaitingText = s.WaitingFont;
-    m.Refresh.WaitingBack = s.WaitingBackground;
-    m.Refresh.CompletedText = s.CompletedFont;
-    m.Refresh.CompletedBack = s.CompletedBackground;
-    m.Refresh.WaitingSelected = s.SelectColour;
-    m.Refresh.CompletedSelected = s.CompletedSelectColour;
-    m.Refresh.FontSize = s.FontSize;
-    m.Columns = s.NoOrdersCols;
-    m.PollSeconds = s.PollInterval;
-    m.AutoExpand = s.AutoExpand;
-    m.InvoiceNumber = s.DisplayInvoiceNo;
-    m.UseEmployeeColours = s.UseEmpColours;
-    m.AutoPrintLabels = s.PrintLabels;
-    m.ProblemBanner = s.ProblemBanner;
-    m.InstantOrders = s.InstantOrders;
-    m.OfflineAlarmMinutes = s.OfflineAlarmMinutes;
-    m.HighlightWords = s.HighlightWords;
-    m.HighlightColour = s.HighlightColour;
-    m.Refresh.FollowOtherScreens = s.FollowOtherScreens;
-    m.ReportGroupID = gy.ReportGroupLimit();
-    m.Late.LateMinutes = s.LateMinutes;
-    m.Late.VeryLateMinutes = s.VeryLateMinutes;
-    m.Late.LateColour = s.LateColour;
-    m.Late.VeryLateColour = s.VeryLateColour;
-    return m;
-}
-
 TLabelSettings LabelSettingsOf(const TVelaLocalSettings &local)
 {
     TLabelSettings l;
@@ -136,16 +100,12 @@ std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID)
     main->OrderManager().SetEmployeeIdentification(windows->Identification.get());
     main->OrderManager().SetEmployeeClockIn(windows->ClockIn.get());
     main->OrderManager().SetInvoiceMakers(windows->Makers.get());
-    main->LoadSettings = [gy] {
-        gy->LoadSettings();
-        return MainSettingsOf(*gy);
-    };
-    main->CurrentSettings = [gy] {
-        return MainSettingsOf(*gy);
-    };
-    main->ShowGalleySettings = [gy](bool &connectionChanged) {
+    gy->LoadSettings();
+    main->SetSettings(gy->MonitorSettings());
+    main->ShowGalleySettings = [gy](TMonitorSettings &settings, bool &connectionChanged) {
         const bool ok = gy->Execute();
         connectionChanged = gy->ConnectionChanged();
+        settings = gy->MonitorSettings();
         return ok;
     };
     // A poll reopens the connection with the string it was opened with, without the

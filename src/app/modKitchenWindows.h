@@ -40,7 +40,5 @@ struct TKitchenWindows
 
 std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID);
 
-// The main window's view of the monitor settings as the settings window holds them now.
-TMainSettings MainSettingsOf(const TfrmGYSettings &gy);
 // The label settings of the till's shared settings.
 TLabelSettings LabelSettingsOf(const TVelaLocalSettings &local);

@@ -486,6 +486,11 @@ int TfrmGYSettings::ReportGroupLimit() const
     return m_reportGroups.Items(index).ReportGroupID;
 }
 
+TMonitorSettings TfrmGYSettings::MonitorSettings() const
+{
+    return {Settings(), m_filters.Values(), ReportGroupLimit()};
+}
+
 // --- registry values -------------------------------------------------------------------
 
 bool TfrmGYSettings::LoadSettings()

@@ -7,21 +7,16 @@
 //
 //     TfrmGYSettings gy(&dmVela->con, tillID);   // FormCreate: till/printer filters read
 //     gy.SetPrinters(&VelaSettings->Printers);   // optional: the shared printer list
-//     gy.LoadSettings();                         // once, when the main window is first shown
+//     gy.LoadSettings();                         // once, before the main window is shown
+//     main.SetSettings(gy.MonitorSettings());    // display values, filters, report group
 //     ...
-//     const TGalleySettings s = gy.Settings();  // display values as the controls hold them
-//     const TGalleyFilters &f = gy.Filters();   // till/printer filter, changed at every click
-//     const int reportGroupID = gy.ReportGroupLimit(); // 0 = no limit
-//     ...
-//     if (gy.Execute()) {                        // modal; true when closed with OK
-//         ApplySettings(); ApplyReportGroup(); ...
-//         if (gy.ConnectionChanged())            // a new connection string was stored
-//             tell the user to restart;
-//     }
+//     const bool ok = gy.Execute();              // modal; true when closed with OK
+//     main.SetSettings(gy.MonitorSettings());    // applies what changed
+//     if (ok && gy.ConnectionChanged())          // a new connection string was stored
+//         tell the user to restart;
 //
 // The registry-backed values are written at OK only; Cancel leaves the controls as they
-// were edited, and the monitor keeps using them until it ends (the registry keeps the old
-// ones). The filter flags and lists are written to SysData at once, at every click, and
+// were edited, and the monitor uses them until it ends (the registry keeps the old ones). The filter flags and lists are written to SysData at once, at every click, and
 // their lists again at OK. Without the window, the same values are read with
 // TGalleySettings::Read, TReportGroups and TGalleyFilters (clsGalleySettings.h).
 //
@@ -72,6 +67,8 @@ public:
     TGalleySettings Settings() const; // from the controls
     const TGalleyFilters &Filters() const { return m_filters; }
     int ReportGroupLimit() const; // ApplyReportGroup's value: the chosen group's ID, or 0
+    // Settings, Filters and ReportGroupLimit as the monitor's one value.
+    TMonitorSettings MonitorSettings() const;
     bool TillFilterEnabled() const { return m_filters.TillFilterEnabled; }
     const QStringList &TillFilterIDs() const { return m_filters.TillFilterIDs; }
     bool PrinterFilterEnabled() const { return m_filters.PrinterFilterEnabled; }

@@ -118,9 +118,6 @@ void TfrmMain::FormCreate()
     m_printerLinks->LoadAllWithCodes();
 
     m_feed = std::make_unique<TOrderFeed>(*m_orderManager, *m_dbManager, *m_printerLinks);
-    m_feed->Settings = [this] {
-        return Settings().Refresh;
-    };
     m_feed->OnPollApplied = [this](const TPollReport &report) {
         Guarded(this, [&] { PollApplied(report); });
     };
@@ -153,9 +150,15 @@ void TfrmMain::FormDestroy()
     m_orderManager.reset();
 }
 
-TMainSettings TfrmMain::Settings() const
+void TfrmMain::SetSettings(const TMonitorSettings &settings)
 {
-    return CurrentSettings ? CurrentSettings() : TMainSettings();
+    if (m_shown && settings == m_settings)
+        return;
+    m_settings = settings;
+    if (!m_shown)
+        return;
+    ApplySettings();
+    m_orderManager->DisplayFrom(-1);
 }
 
 void TfrmMain::OverTheBoard(const std::function<void()> &operation)
@@ -196,13 +199,11 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 
 void TfrmMain::FormShow()
 {
-    const TMainSettings settings = LoadSettings ? LoadSettings() : Settings();
-    ApplyReportGroup();
     if (const QScreen *screen = this->screen())
         resize(screen->availableGeometry().size());
     ApplySettings();
-    m_orderManager->SetAutoExpand(settings.AutoExpand);
-    m_orderManager->SetDisplayInvoiceNum(settings.InvoiceNumber);
+    // Read at start only: orders already on the board keep how they are drawn.
+    m_orderManager->SetAutoExpand(m_settings.Galley.AutoExpand);
     m_orderManager->DisplayFrom(-1);
     m_gridView->setFocus();
     timerSwitchViewTimer();
@@ -228,10 +229,11 @@ void TfrmMain::FormShow()
 
 void TfrmMain::ApplySettings()
 {
-    const TMainSettings settings = Settings();
-    m_orderManager->SetUseEmployeeColours(settings.UseEmployeeColours);
-    m_orderManager->SetDisplayInvoiceNum(settings.InvoiceNumber);
-    m_feed->Schedule().SetIntervalMs(qMax(1, settings.PollSeconds) * 1000);
+    const TGalleySettings &settings = m_settings.Galley;
+    m_feed->Settings = m_settings;
+    m_orderManager->SetUseEmployeeColours(settings.UseEmpColours);
+    m_orderManager->SetDisplayInvoiceNum(settings.DisplayInvoiceNo);
+    m_feed->Schedule().SetIntervalMs(qMax(1, settings.PollInterval) * 1000);
     m_feed->SetWatch(settings.InstantOrders);
     m_panelUpdated->setVisible(settings.InstantOrders);
     if (!settings.InstantOrders)
@@ -241,8 +243,8 @@ void TfrmMain::ApplySettings()
     // The view's size now: a hidden menu, the band or a new screen size changes it.
     centralWidget()->layout()->activate();
     const TGridGeometry g = ComputeGridGeometry(m_gridView->width(), m_gridView->height(),
-                                                settings.Columns, settings.Refresh.FontSize);
-    m_grid->SetSize(qMax(1, settings.Columns), g.RowCount);
+                                                settings.NoOrdersCols, settings.FontSize);
+    m_grid->SetSize(qMax(1, settings.NoOrdersCols), g.RowCount);
     m_gridView->SetDefaultRowHeight(g.RowHeight);
     m_gridView->SetDefaultColWidth(g.ColWidth);
     // Long lines wrap at the columns' width in the board's font: both may have changed (the
@@ -251,18 +253,14 @@ void TfrmMain::ApplySettings()
     m_layoutWidth = m_gridView->width();
     m_orderManager->SetHighlighter(THighlighter(settings.HighlightWords, settings.HighlightColour));
 
-    m_orderManager->SetLate(settings.Late);
+    m_orderManager->SetLate({settings.LateMinutes, settings.VeryLateMinutes, settings.LateColour,
+                             settings.VeryLateColour});
     // Very late headers blink with "Orders Waiting": the blink runs while they can occur.
-    if (settings.Late.VeryLateMinutes > 0 && !m_tmrFlashMessage->isActive())
+    if (settings.VeryLateMinutes > 0 && !m_tmrFlashMessage->isActive())
         m_tmrFlashMessage->start();
     m_orderManager->RefreshAges();
-    m_panelAllDay->SetFontSize(settings.Refresh.FontSize);
+    m_panelAllDay->SetFontSize(settings.FontSize);
     m_feed->Reschedule();
-}
-
-void TfrmMain::ApplyReportGroup()
-{
-    m_feed->Refresh().ReportGroupID = Settings().ReportGroupID;
 }
 
 void TfrmMain::ToggleView()
@@ -352,7 +350,7 @@ void TfrmMain::SetClock(std::function<QDateTime()> clock)
 
 void TfrmMain::PollApplied(const TPollReport &report)
 {
-    const TMainSettings settings = Settings();
+    const TGalleySettings &settings = m_settings.Galley;
     const QDateTime now = m_orderManager->Now();
     if (!report.Failed()) {
         m_boardStatus.PollSucceeded();
@@ -398,7 +396,7 @@ void TfrmMain::PollApplied(const TPollReport &report)
 
 void TfrmMain::ShowBanner()
 {
-    const QString text = Settings().ProblemBanner
+    const QString text = m_settings.Galley.ProblemBanner
         ? m_boardStatus.BannerText(QDateTime::currentDateTime())
         : QString();
     if (text == m_banner->text() && m_banner->isHidden() == text.isEmpty())
@@ -457,7 +455,7 @@ void TfrmMain::MarkSelectedDone()
         bool configured = false;
         const QString printer = UsableLabelPrinter(configured);
         if (!printer.isEmpty())
-            print = Settings().AutoPrintLabels
+            print = m_settings.Galley.PrintLabels
                 || MsgDlg(QStringLiteral("Print labels? [") + printer + QStringLiteral("]"),
                           platform::mtConfirmation, {platform::mbYes, platform::mbNo})
                     == platform::mrYes;
@@ -516,7 +514,7 @@ void TfrmMain::BumpRefused(const TBumpWriteReport::TRefusal &refusal)
 void TfrmMain::AssignSelected()
 {
     TFeedHold hold(*m_feed);
-    if (Settings().UseEmployeeColours)
+    if (m_settings.Galley.UseEmpColours)
         m_orderManager->AssignEmployee();
     else
         platform::MessageBox(

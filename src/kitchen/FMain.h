@@ -41,31 +41,6 @@ class SqlConnection;
 class StringGridView;
 } // namespace platform
 
-// The monitor settings the window applies, as the settings window holds them now.
-struct TMainSettings
-{
-    TRefreshSettings Refresh;
-    int Columns = 3;
-    int PollSeconds = 5;
-    bool AutoExpand = false;
-    bool InvoiceNumber = true; // headers show the invoice number, else the order number
-    bool UseEmployeeColours = false;
-    bool AutoPrintLabels = false;
-    bool ProblemBanner = false; // poll failures in a red band instead of message boxes
-    // Between polls the poll's thread asks whether the database changed, and a poll runs at
-    // once when it has (at most one such poll a second); the status bar shows the time of
-    // the last poll that succeeded.
-    bool InstantOrders = false;
-    int ReportGroupID = 0; // 0 = no limit (already 0 when the option is off)
-    // Waiting orders past these thresholds show it in their headers; off by default.
-    TLateSettings Late;
-    // The chime repeats and the band says so when orders could not be read this long; 0 = off.
-    int OfflineAlarmMinutes = 0;
-    // Item lines matching these words are drawn bold in their colour; empty = off.
-    QString HighlightWords;
-    TColor HighlightColour = clFuchsia;
-};
-
 // The red band of database problems, as the board and the screen waiting for the database
 // show it; hidden until it has something to say.
 QLabel *NewProblemBand(QWidget *parent);
@@ -79,13 +54,10 @@ public:
     ~TfrmMain() override; // runs FormDestroy
 
     // --- what the start-up wires in before the window is shown ---
-    // Loads the monitor settings (the settings window's LoadSettings) and returns them.
-    std::function<TMainSettings()> LoadSettings;
-    // The current monitor settings, without reloading.
-    std::function<TMainSettings()> CurrentSettings;
-    // Shows the monitor settings window modally; true on OK. connectionChanged tells
-    // whether the database connection string was changed there.
-    std::function<bool(bool &connectionChanged)> ShowGalleySettings;
+    // Shows the monitor settings window modally; true on OK. settings becomes what the
+    // monitor runs by after it (Cancel leaves the window's edits in use, unsaved);
+    // connectionChanged tells whether the database connection string was changed there.
+    std::function<bool(TMonitorSettings &settings, bool &connectionChanged)> ShowGalleySettings;
     // Reopens the database connection when it is closed; throws when that fails.
     std::function<void()> Reconnect;
     // This till's label printer ("PLABEL DEV"); empty or NUL when none.
@@ -123,7 +95,7 @@ public:
     // "Updated 21:04:05" after each poll that succeeded, with InstantOrders; else empty.
     QString UpdatedText() const;
     int ViewCountdown() const { return m_viewCountdown; }
-    int ReportGroupID() const { return m_feed->Refresh().ReportGroupID; }
+    int ReportGroupID() const { return m_settings.ReportGroupID; }
     QList<QPushButton *> Buttons() const { return m_buttons; }
     QAction *mnuPrintLabelsAgain() const { return m_mnuPrintLabelsAgain; }
     // The red band of database problems; empty and hidden when there is none.
@@ -143,10 +115,15 @@ public:
     // "Now" of the ages, the order window and the poll (tests pin it). Unset: the clock.
     void SetClock(std::function<QDateTime()> clock);
 
+    // The settings the monitor runs by. Before the window is shown they are only kept;
+    // afterwards a value that differs is applied at once and the board drawn again.
+    void SetSettings(const TMonitorSettings &settings);
+    const TMonitorSettings &Settings() const { return m_settings; }
+
     // The window's operations, as buttons, keys and menu commands run them.
     void FormShow();
+    // Applies the settings held: grid size, poll, options, the refresh's filters.
     void ApplySettings();
-    void ApplyReportGroup();
     void ToggleView();
     void MarkSelectedDone();
     // The order with that number, held; null when it has left the board.
@@ -189,7 +166,6 @@ private:
     void BuildWindow();
     void BuildMenu();
     void RunAction(TKeyAction action);
-    TMainSettings Settings() const;
     // Runs an operation that may open a window over the board: polls pause and nothing that
     // arrives meanwhile is applied until it closes.
     void OverTheBoard(const std::function<void()> &operation);
@@ -234,6 +210,7 @@ private:
     int m_viewCountdown = 0;
     bool m_flashOn = false;
     bool m_shown = false;
+    TMonitorSettings m_settings;
     int m_layoutWidth = -1; // the grid's width in pixels at the last layout of its columns
     bool m_relayoutPending = false;
     bool m_pollFailureShown = false; // a poll failure's box is open

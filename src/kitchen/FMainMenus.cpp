@@ -87,16 +87,16 @@ void TfrmMain::mnuSettingsClick()
 {
     OverTheBoard([&] {
         bool connectionChanged = false;
-        if (ShowGalleySettings && ShowGalleySettings(connectionChanged)) {
-            ApplySettings();
-            ApplyReportGroup();
-            m_orderManager->DisplayFrom(-1);
-            if (connectionChanged)
-                platform::MessageBox(
-                    QStringLiteral("For the new db connection string to take affect, "
-                                   "Kitchen Monitor needs to be restarted"),
-                    platform::mtInformation, {platform::mbOK});
-        }
+        TMonitorSettings settings = m_settings;
+        if (!ShowGalleySettings)
+            return;
+        const bool saved = ShowGalleySettings(settings, connectionChanged);
+        SetSettings(settings);
+        if (saved && connectionChanged)
+            platform::MessageBox(
+                QStringLiteral("For the new db connection string to take affect, "
+                               "Kitchen Monitor needs to be restarted"),
+                platform::mtInformation, {platform::mbOK});
     });
 }
 
@@ -139,13 +139,13 @@ void TfrmMain::mnuAboutClick()
 void TfrmMain::mnuSpeedOfServiceClick()
 {
     OverTheBoard([&] {
-        const TMainSettings settings = Settings();
+        const TOrderFilters &filters = m_settings.Filters;
         TfrmSpeedOfService window(m_con, this);
-        window.Filter.TillFilterEnabled = settings.Refresh.TillFilterEnabled;
-        window.Filter.TillFilterIDs = settings.Refresh.TillFilterIDs;
-        window.Filter.PrinterFilterEnabled = settings.Refresh.PrinterFilterEnabled;
-        window.Filter.PrinterFilterIDs = settings.Refresh.PrinterFilterIDs;
-        window.Filter.ReportGroupID = m_feed->Refresh().ReportGroupID;
+        window.Filter.TillFilterEnabled = filters.TillFilterEnabled;
+        window.Filter.TillFilterIDs = filters.TillFilterIDs;
+        window.Filter.PrinterFilterEnabled = filters.PrinterFilterEnabled;
+        window.Filter.PrinterFilterIDs = filters.PrinterFilterIDs;
+        window.Filter.ReportGroupID = m_settings.ReportGroupID;
         window.DayStart = DayStartSetting();
         window.Clock = [this] {
             return m_dbManager->Now();

@@ -269,6 +269,11 @@ QList<int> TGalleyFilters::PrinterFilterIDNumbers() const
     return ids;
 }
 
+TOrderFilters TGalleyFilters::Values() const
+{
+    return {TillFilterEnabled, TillFilterIDs, PrinterFilterEnabled, PrinterFilterIDNumbers()};
+}
+
 QString TGalleyFilters::ReadItem(const QString &item) const
 {
     if (!GenericDB)

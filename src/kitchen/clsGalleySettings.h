@@ -145,6 +145,29 @@ private:
 // LimitToReportGroup is on and a group is chosen, else 0 (every group).
 int ReportGroupLimit(const TGalleySettings &settings, const TReportGroups &groups);
 
+// The till and printer filters as the monitor applies them.
+struct TOrderFilters
+{
+    bool TillFilterEnabled = false;
+    QStringList TillFilterIDs; // till numbers as stored; "0" first = unassigned orders
+    bool PrinterFilterEnabled = false;
+    QList<int> PrinterFilterIDs; // in the order they are tried
+
+    bool operator==(const TOrderFilters &) const = default;
+};
+
+// Everything the monitor runs by, as one value: the stored display settings, this till's
+// filters and the report group that limits item lines. The window and the refresh take it
+// whole, so what changed after the settings window is one comparison.
+struct TMonitorSettings
+{
+    TGalleySettings Galley;
+    TOrderFilters Filters;
+    int ReportGroupID = 0; // ReportGroupLimit: 0 = every group
+
+    bool operator==(const TMonitorSettings &) const = default;
+};
+
 // The till and printer filters of one till, kept in SysData under Class = the till number.
 // Reads run on GenericDB's shared query; writes go through WriteSysData with overwriting
 // on, at once. Database errors (platform::DbError, or EZXException when GenericDB has not
@@ -171,6 +194,8 @@ public:
     QStringList PrinterFilterIDs; // PrintersIDs as decimal texts, in the order they are tried
     // PrinterFilterIDs as numbers, skipping any that are not.
     QList<int> PrinterFilterIDNumbers() const;
+    // The four values as they are now.
+    TOrderFilters Values() const;
 
     // The Value of one of this till's items: "" when there is no row.
     QString ReadItem(const QString &item) const;

@@ -109,8 +109,7 @@ void TOrderFeed::Reschedule()
 
 void TOrderFeed::Post(const TScheduledPoll &poll)
 {
-    TPollRequest request
-        = m_refresh.MakeRequest(poll.Reset, Settings ? Settings() : TRefreshSettings());
+    TPollRequest request = m_refresh.MakeRequest(poll.Reset, Settings);
     request.Reopen = std::exchange(m_reopen, false);
     Worker().Post(request);
 }
@@ -152,8 +151,7 @@ void TOrderFeed::Release()
 
 std::function<void()> TOrderFeed::ApplyResult(const std::shared_ptr<const TPollResult> &result)
 {
-    const TRefreshSettings settings = Settings ? Settings() : TRefreshSettings();
-    auto report = std::make_shared<TPollReport>(m_refresh.Apply(*result, settings));
+    auto report = std::make_shared<TPollReport>(m_refresh.Apply(*result, Settings));
     if (result->Request.Reset && !result->ConnectionFailed) {
         m_orders.DisplayFrom(-1);
         m_printerLinks.LoadAllWithCodes();

@@ -47,8 +47,8 @@ public:
     // bumps belong to.
     QString JournalPath;
     QString Database;
-    // The monitor settings the polls are made with, current at each call.
-    std::function<TRefreshSettings()> Settings;
+    // The monitor settings the polls are made and applied with.
+    TMonitorSettings Settings;
     // Told after a poll's result has been applied, outside any question of the feed's.
     std::function<void(const TPollReport &)> OnPollApplied;
     // A bump the database refused for good (reported once).

@@ -31,16 +31,16 @@ TOrderRefresh::TOrderRefresh(TOrderManager &orders, TDbManager &db,
 
 TOrderRefresh::~TOrderRefresh() = default;
 
-TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &settings) const
+TPollRequest TOrderRefresh::MakeRequest(bool reset, const TMonitorSettings &settings) const
 {
     TPollRequest request;
     request.Reset = reset;
-    request.TillFilterEnabled = settings.TillFilterEnabled;
-    request.TillFilterIDs = settings.TillFilterIDs;
-    request.ReportGroupID = ReportGroupID;
+    request.TillFilterEnabled = settings.Filters.TillFilterEnabled;
+    request.TillFilterIDs = settings.Filters.TillFilterIDs;
+    request.ReportGroupID = settings.ReportGroupID;
     request.Now = m_db.Now();
     if (!reset) {
-        request.Follow = settings.FollowOtherScreens;
+        request.Follow = settings.Galley.FollowOtherScreens;
         request.Held.reserve(std::size_t(m_orders.Count()));
         for (int i = 0; i < m_orders.Count(); ++i) {
             const TDisplayInvoice *order = m_orders.Items(i);
@@ -72,7 +72,7 @@ TPollRequest TOrderRefresh::MakeRequest(bool reset, const TRefreshSettings &sett
     return request;
 }
 
-TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettings &settings)
+TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettings &settings)
 {
     TPollReport report;
     if (StartFlash)
@@ -182,19 +182,19 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TRefreshSettin
     return report;
 }
 
-void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TRefreshSettings &settings)
+void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TMonitorSettings &settings)
 {
     TDisplayInvoice *order = m_orders.AddDisplayInvoice();
     order->SetInvoiceNum(polled.InvoiceNum);
     order->SetOrderNum(polled.OrderNum);
     order->SetTillID(polled.TillID);
-    order->SetTextColour(settings.WaitingText);
-    order->SetBackColour(settings.WaitingBack);
-    order->SetCTextColour(settings.CompletedText);
-    order->SetCBackColour(settings.CompletedBack);
-    order->SetSelectColour(settings.WaitingSelected);
-    order->SetCSelectColour(settings.CompletedSelected);
-    order->SetFontSize(settings.FontSize);
+    order->SetTextColour(settings.Galley.WaitingFont);
+    order->SetBackColour(settings.Galley.WaitingBackground);
+    order->SetCTextColour(settings.Galley.CompletedFont);
+    order->SetCBackColour(settings.Galley.CompletedBackground);
+    order->SetSelectColour(settings.Galley.SelectColour);
+    order->SetCSelectColour(settings.Galley.CompletedSelectColour);
+    order->SetFontSize(settings.Galley.FontSize);
     order->SetEmpNum(polled.EmpNum);
     order->SetPrepared(Pending(polled.InvoiceNum).value_or(polled.Prepared));
     order->SetSelected(false);
@@ -214,7 +214,7 @@ void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TRefreshSettings 
 }
 
 int TOrderRefresh::BuildLines(TDisplayInvoice &order, const THeldLines &lines,
-                              const TRefreshSettings &settings)
+                              const TMonitorSettings &settings)
 {
     TLineitem &items = *order.Lineitems();
     items.Clear();
@@ -326,11 +326,11 @@ std::set<int> TOrderRefresh::TakeLineChanges(const TPollResult &result, std::set
 }
 
 bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
-                              const TRefreshSettings &settings)
+                              const TMonitorSettings &settings)
 {
-    if (!settings.PrinterFilterEnabled)
+    if (!settings.Filters.PrinterFilterEnabled)
         return true;
-    for (int printerID : settings.PrinterFilterIDs) {
+    for (int printerID : settings.Filters.PrinterFilterIDs) {
         if (const auto *link = m_printerLinks.FindByCode(code, printerID, true))
             // A modifier follows the line it belongs to.
             return !link->IsChild() || previousShown;

@@ -13,6 +13,7 @@
 //
 // Window's thread only.
 
+#include "kitchen/clsGalleySettings.h"
 #include "kitchen/clsOrderPoll.h"
 
 #include "platform/Colors.h"
@@ -31,26 +32,6 @@ class TOrderManager;
 class TDisplayInvoice;
 class TDbManager;
 class TPricesCodeLinkPrinters;
-
-// The monitor settings the refresh reads, current at each call.
-struct TRefreshSettings
-{
-    bool TillFilterEnabled = false;
-    QStringList TillFilterIDs; // till numbers as stored; "0" first = unassigned orders
-    bool PrinterFilterEnabled = false;
-    QList<int> PrinterFilterIDs; // in the order they are tried
-    // The readable defaults of the monitor settings (TGalleySettings).
-    TColor WaitingText = clYellow;
-    TColor WaitingBack = clBlack;
-    TColor CompletedText = clWhite;
-    TColor CompletedBack = clGreen;
-    TColor WaitingSelected = clNavy;
-    TColor CompletedSelected = clNavy;
-    int FontSize = 12;
-    // Each poll also moves the held orders whose Prepared flag changed in the database
-    // (done or sent back on another monitor or at a till) to the view it says.
-    bool FollowOtherScreens = false;
-};
 
 // What went wrong in a poll, for the window to show (a message box, or the banner).
 enum class TPollProblem { ConnectionLost, FetchFailed, OverrungFailed, MakerFailed };
@@ -91,11 +72,11 @@ public:
     // database still holds); none when no bump of the order is pending. Unset: none.
     std::function<std::optional<bool>(int invoiceNum)> PendingStatus;
 
-    int ReportGroupID = 0; // 0 = every kitchen line item
     int HighestInvoiceNum = 0; // only grows during a run; never past an order not read
 
-    // The request for the next poll with the current settings.
-    TPollRequest MakeRequest(bool reset, const TRefreshSettings &settings) const;
+    // The request for the next poll with the current settings (filters, report group,
+    // following other screens).
+    TPollRequest MakeRequest(bool reset, const TMonitorSettings &settings) const;
     // Applies one poll's result to the order list in one step: with a reset the list is
     // emptied first; new orders are built (printer filter, colours, pending bumps) and
     // placed; the sound plays once when one of them is newer than any before; overrung
@@ -103,7 +84,7 @@ public:
     // view (no sound) unless a bump of theirs is pending; prepared orders that left the order
     // window are destroyed. Shows nothing: what to report is returned, for the caller to
     // show after the whole result is applied.
-    TPollReport Apply(const TPollResult &result, const TRefreshSettings &settings);
+    TPollReport Apply(const TPollResult &result, const TMonitorSettings &settings);
 
 private:
     // A kitchen line of a held order as last read, and what happened to it at the till since
@@ -117,15 +98,15 @@ private:
     };
     using THeldLines = std::vector<THeldLine>;
 
-    void AddOrder(const TPolledOrder &polled, const TRefreshSettings &settings);
+    void AddOrder(const TPolledOrder &polled, const TMonitorSettings &settings);
     // Gives the order its lines anew from what is held of them (printer filter, marks).
     // Returns the number of lines shown that were added at the till.
     int BuildLines(TDisplayInvoice &order, const THeldLines &lines,
-                   const TRefreshSettings &settings);
+                   const TMonitorSettings &settings);
     // Takes what the till changed in held orders; returns the orders whose lines on the
     // board changed, and in added those that gained a line the kitchen must make.
     std::set<int> TakeLineChanges(const TPollResult &result, std::set<int> &added);
-    bool LineShown(const QString &code, bool previousShown, const TRefreshSettings &settings);
+    bool LineShown(const QString &code, bool previousShown, const TMonitorSettings &settings);
     std::optional<bool> Pending(int invoiceNum) const
     {
         return PendingStatus ? PendingStatus(invoiceNum) : std::nullopt;

@@ -2,6 +2,7 @@
 
 // Orders and grid pictures for the kitchen display tests.
 
+#include "kitchen/clsGalleySettings.h"
 #include "kitchen/clsOrderManager.h"
 
 #include "QtPrinters.h"
@@ -13,6 +14,17 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+// The board the window tests were written for: three columns of 12-point text, headers
+// with invoice numbers; every other value as a new shop's.
+inline TMonitorSettings TestSettings()
+{
+    TMonitorSettings s;
+    s.Galley.NoOrdersCols = 3;
+    s.Galley.FontSize = 12;
+    s.Galley.DisplayInvoiceNo = true;
+    return s;
+}
 
 namespace kitchentest {
 

@@ -13,6 +13,7 @@
 #include "platform/Printer.h"
 #include "platform/StringGridView.h"
 
+#include "KitchenTestUtil.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -117,12 +118,7 @@ protected:
         Previous = platform::SetPrinterSystem(std::make_shared<platform::RecordingPrinters>(
             QStringList {QStringLiteral("Label Printer (PDF)")}));
         Window = std::make_unique<TfrmMain>(&Db.Connection());
-        Window->CurrentSettings = [this] {
-            return Settings;
-        };
-        Window->LoadSettings = [this] {
-            return Settings;
-        };
+        Window->SetSettings(Settings);
         Window->LabelPrinter = [this] {
             return LabelPrinter;
         };
@@ -172,7 +168,14 @@ protected:
     std::shared_ptr<platform::PrinterSystem> Previous;
     platform::ScriptedResponder Dialogs {platform::DialogAnswer(platform::mrOk)};
     testsupport::TestDatabase Db;
-    TMainSettings Settings;
+    TMonitorSettings Settings = TestSettings();
+    void SetLate(int late, int veryLate, TColor lateColour, TColor veryLateColour)
+    {
+        Settings.Galley.LateMinutes = late;
+        Settings.Galley.VeryLateMinutes = veryLate;
+        Settings.Galley.LateColour = lateColour;
+        Settings.Galley.VeryLateColour = veryLateColour;
+    }
     QString LabelPrinter;
     QStringList Printed;
     bool PrintFails = false;
@@ -234,7 +237,8 @@ TEST_F(MainWindowTest, LabelsAskedPrintedOrSkipped)
     EXPECT_TRUE(Printed.isEmpty());
     EXPECT_EQ(Prepared(first), 1); // No still marks it done
 
-    Settings.AutoPrintLabels = true;
+    Settings.Galley.PrintLabels = true;
+    Window->SetSettings(Settings);
     const int second = Selected();
     Window->MarkSelectedDone();
     EXPECT_EQ(Dialogs.Requests().size(), 1); // printed without asking
@@ -247,7 +251,8 @@ TEST_F(MainWindowTest, LabelsAskedPrintedOrSkipped)
 TEST_F(MainWindowTest, LabelPrinterNeverKeepsAnOrderFromBeingDone)
 {
     LabelPrinter = QStringLiteral("Label Printer (PDF)");
-    Settings.AutoPrintLabels = true;
+    Settings.Galley.PrintLabels = true;
+    Window->SetSettings(Settings);
     PrintFails = true;
     const int invoiceNum = Selected();
     Window->MarkSelectedDone();
@@ -260,7 +265,8 @@ TEST_F(MainWindowTest, LabelPrinterNeverKeepsAnOrderFromBeingDone)
     // the order is done, the status bar says why there are no labels.
     Dialogs.Clear();
     Printed.clear();
-    Settings.AutoPrintLabels = false;
+    Settings.Galley.PrintLabels = false;
+    Window->SetSettings(Settings);
     LabelPrinter = QStringLiteral("LPT1");
     const int second = Selected();
     Window->MarkSelectedDone();
@@ -290,7 +296,8 @@ TEST_F(MainWindowTest, LabelPrinterNeverKeepsAnOrderFromBeingDone)
 // it was pressed on, in the database and on the screen.
 TEST_F(MainWindowTest, PollDuringThePrintLabelsQuestionWaitsAndDoneActsOnTheOrderAsked)
 {
-    Settings.Refresh.FollowOtherScreens = true;
+    Settings.Galley.FollowOtherScreens = true;
+    Window->SetSettings(Settings);
     LabelPrinter = QStringLiteral("Label Printer (PDF)");
     Order(103);
     Window->timerDisplayOrdersTimer();
@@ -453,7 +460,7 @@ TEST_F(MainWindowTest, RestartMessageOnlyWhenTheConnectionStringChanged)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Dialogs.Clear();
-        Window->ShowGalleySettings = [&c](bool &connectionChanged) {
+        Window->ShowGalleySettings = [&c](TMonitorSettings &, bool &connectionChanged) {
             connectionChanged = c.connectionChanged;
             return c.saved;
         };
@@ -590,8 +597,8 @@ TEST_F(MainWindowTest, LateOrdersChangeTheirHeaderAtTheRightSecond)
     };
     const qint64 statements = Db.Connection().StatementCount();
     for (const Step &step : steps) {
-        Settings.Late = {step.late, step.veryLate, kLate, kVeryLate};
-        Window->ApplySettings();
+        SetLate(step.late, step.veryLate, kLate, kVeryLate);
+        Window->SetSettings(Settings);
         now = other->Date().addSecs(step.ageSeconds);
         Window->timerSwitchViewTimer();
         EXPECT_EQ(field(other), step.expected) << step.name;
@@ -600,8 +607,8 @@ TEST_F(MainWindowTest, LateOrdersChangeTheirHeaderAtTheRightSecond)
 
     // Very late: the header blinks in step with "Orders Waiting", between its colour and
     // the plain one; the selected order keeps its selection colour below the header.
-    Settings.Late = {10, 20, kLate, kVeryLate};
-    Window->ApplySettings();
+    SetLate(10, 20, kLate, kVeryLate);
+    Window->SetSettings(Settings);
     now = other->Date().addSecs(1500);
     Window->timerSwitchViewTimer();
     EXPECT_TRUE(Window->tmrFlashMessage()->isActive());
@@ -715,15 +722,15 @@ TEST_F(MainWindowTest, HighlightWordsFromTheSettings)
     const TColor plain = grid.CellFont(at.Col, at.Row + 2).Color;
     ASSERT_NE(plain, kMark);
 
-    Settings.HighlightWords = QStringLiteral("pizza");
-    Settings.HighlightColour = kMark;
-    Window->ApplySettings();
+    Settings.Galley.HighlightWords = QStringLiteral("pizza");
+    Settings.Galley.HighlightColour = kMark;
+    Window->SetSettings(Settings);
     orders.DisplayFrom(-1);
     EXPECT_EQ(grid.CellFont(at.Col, at.Row + 2).Color, kMark);
     EXPECT_TRUE(grid.Cells(at.Col, at.Row).endsWith(QStringLiteral(" !! **********")));
 
-    Settings.HighlightWords.clear(); // off again
-    Window->ApplySettings();
+    Settings.Galley.HighlightWords.clear(); // off again
+    Window->SetSettings(Settings);
     orders.DisplayFrom(-1);
     EXPECT_EQ(grid.CellFont(at.Col, at.Row + 2).Color, plain);
     EXPECT_TRUE(grid.Cells(at.Col, at.Row).endsWith(QStringLiteral(" *************")));

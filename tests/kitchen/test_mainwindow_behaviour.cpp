@@ -11,6 +11,7 @@
 #include "platform/DialogSeam.h"
 #include "platform/StringGridView.h"
 
+#include "KitchenTestUtil.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,8 @@ protected:
         Db.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1)");
         Db.Exec("INSERT INTO Prices (Recipe, Code) VALUES (1, 'PIZ')");
         Db.Exec("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (1, 1)");
-        Settings.Refresh.WaitingText = clBlack;
-        Settings.Refresh.WaitingBack = clWhite;
+        Settings.Galley.WaitingFont = clBlack;
+        Settings.Galley.WaitingBackground = clWhite;
     }
     ~MonitorBehaviour() override { Window.reset(); }
 
@@ -76,12 +77,7 @@ protected:
     void Start()
     {
         Window = std::make_unique<TfrmMain>(&Db.Connection());
-        Window->CurrentSettings = [this] {
-            return Settings;
-        };
-        Window->LoadSettings = [this] {
-            return Settings;
-        };
+        Window->SetSettings(Settings);
         Window->Reconnect = [this] {
             if (ReconnectFails)
                 throw platform::DbError(QStringLiteral("server unreachable"));
@@ -211,7 +207,7 @@ protected:
 
     platform::ScriptedResponder Dialogs {platform::DialogAnswer(platform::mrOk)};
     testsupport::TestDatabase Db;
-    TMainSettings Settings;
+    TMonitorSettings Settings = TestSettings();
     std::atomic<bool> ReconnectFails {false};
     // While set, opening the poll's connection waits until it is cleared (a database that
     // does not answer).
@@ -226,7 +222,7 @@ protected:
 
 TEST_F(MonitorBehaviour, OrderVoidedAfterItWasFetchedTurnsRedAtTheNextPoll)
 {
-    Settings.AutoExpand = true; // every order shows its status line
+    Settings.Galley.AutoExpand = true; // every order shows its status line
     Order(101);
     Order(102);
     Start();
@@ -259,7 +255,7 @@ TEST_F(MonitorBehaviour, OrderVoidedAfterItWasFetchedTurnsRedAtTheNextPoll)
 
 TEST_F(MonitorBehaviour, OrdersWaitingBlinksOnlyWhileOrdersAreQueued)
 {
-    Settings.Columns = 1;
+    Settings.Galley.NoOrdersCols = 1;
     Order(101);
     Start();
     EXPECT_TRUE(Window->tmrFlashMessage()->isActive()); // switched on by the first refresh
@@ -299,7 +295,7 @@ TEST_F(MonitorBehaviour, OrdersWaitingBlinksOnlyWhileOrdersAreQueued)
 // drawn over the orders that are.
 TEST_F(MonitorBehaviour, QueuedOrderVoidedAtTheTillStaysOffTheGrid)
 {
-    Settings.Columns = 1;
+    Settings.Galley.NoOrdersCols = 1;
     Order(101);
     Start();
     const int last = OverfillTheBoard();
@@ -527,7 +523,7 @@ TEST_F(MonitorBehaviour, KeysAreHandledWhileThePollWaitsForTheDatabase)
 // at the first poll that succeeds; no message box.
 TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
 {
-    Settings.ProblemBanner = true;
+    Settings.Galley.ProblemBanner = true;
     Order(101);
     Start();
     EXPECT_FALSE(Window->BannerShown());
@@ -568,7 +564,7 @@ TEST_F(MonitorBehaviour, ProblemBannerInsteadOfMessageBoxes)
 // exactly once, in the order of its number.
 TEST_F(MonitorBehaviour, TwentyOutagesLoseNoOrderAndDoubleNone)
 {
-    Settings.ProblemBanner = true; // no message box per outage
+    Settings.Galley.ProblemBanner = true; // no message box per outage
     QElapsedTimer elapsed;
     elapsed.start();
     Order(101);
@@ -731,8 +727,8 @@ class InstantOrders : public MonitorBehaviour, public ::testing::WithParamInterf
 // without it the order waits for the poll.
 TEST_P(InstantOrders, OrderFromAnotherConnectionArrivesBeforeThePollOnlyWithTheOption)
 {
-    Settings.PollSeconds = 60;
-    Settings.InstantOrders = GetParam().Instant;
+    Settings.Galley.PollInterval = 60;
+    Settings.Galley.InstantOrders = GetParam().Instant;
     Order(101);
     Start();
     EXPECT_EQ(Window->UpdatedText().isEmpty(), !GetParam().Instant);
@@ -797,8 +793,8 @@ class FollowOtherScreens : public MonitorBehaviour, public ::testing::WithParamI
 TEST_P(FollowOtherScreens, OrderDoneOrSentBackElsewhereMovesAtTheNextPollOnlyWithTheOption)
 {
     const bool follow = GetParam().Follow;
-    Settings.PollSeconds = 60;
-    Settings.Refresh.FollowOtherScreens = follow;
+    Settings.Galley.PollInterval = 60;
+    Settings.Galley.FollowOtherScreens = follow;
     Order(101);
     Order(102);
     Start();
@@ -831,8 +827,8 @@ INSTANTIATE_TEST_SUITE_P(Option, FollowOtherScreens,
 // arrives, each exactly once, without the minute's poll.
 TEST_F(MonitorBehaviour, OrdersCommittedWhilePollsRunAreNeitherLostNorFetchedTwice)
 {
-    Settings.PollSeconds = 60;
-    Settings.InstantOrders = true;
+    Settings.Galley.PollInterval = 60;
+    Settings.Galley.InstantOrders = true;
     CheckMs = 20; // checks, and polls, as often as allowed
     Order(101);
     Start();
@@ -873,7 +869,7 @@ class ChangeCheckFails : public MonitorBehaviour,
 // gone is reported by the polls as before, once per poll, however many checks ran between.
 TEST_P(ChangeCheckFails, OnlyThePollsReport)
 {
-    Settings.InstantOrders = true;
+    Settings.Galley.InstantOrders = true;
     CheckMs = 50;
     std::atomic<int> checks {0};
     std::atomic<bool> failing {false};
@@ -931,7 +927,7 @@ QDateTime CookedTime(testsupport::TestDatabase &db, int invoiceNum)
 // answers, with the cooked time of each press, and the orders never show as waiting again.
 TEST_F(MonitorBehaviour, BumpsMadeDuringAnOutageSurviveARestartWithTheirPressTime)
 {
-    Settings.ProblemBanner = true;
+    Settings.Galley.ProblemBanner = true;
     for (int n : {101, 102, 103})
         Order(n);
     Start();
@@ -1025,7 +1021,7 @@ TEST_F(MonitorBehaviour, DamagedJournalIsToldOnceAndDoneStillReachesTheDatabase)
 // holds the poll, and the orders after it arrive in the same poll, in order.
 TEST_F(MonitorBehaviour, UnreadableRowWithTheBannerOpensNoBoxAndHoldsNoOrderBack)
 {
-    Settings.ProblemBanner = true;
+    Settings.Galley.ProblemBanner = true;
     Order(101);
     Order(102);
     Db.Exec("UPDATE LineItem SET Quantity = 'abc' WHERE InvoiceNum = 102");

@@ -149,7 +149,7 @@ protected:
     TTillColours Colours {&Runner};
     TOrderRefresh Refresh {Orders, Manager, Links};
     TOrderPoller Poller {Manager, Colours};
-    TRefreshSettings Settings;
+    TMonitorSettings Settings;
     TPollReport Last;
     QStringList Reported;
     int Sounds = 0;
@@ -188,9 +188,9 @@ TEST_F(RefreshTest, OrderBuiltFromItsRowsAndTheSettings)
 {
     Order(101, {"PIZ", "XCH"});
     Db.Exec("INSERT INTO GYStaffLinkInvoices (fkEmpNum, fkInvoiceNum) VALUES ('E7', 101)");
-    Settings.WaitingText = TColor(0x0000A1);
-    Settings.CompletedBack = TColor(0x00E500);
-    Settings.FontSize = 17;
+    Settings.Galley.WaitingFont = TColor(0x0000A1);
+    Settings.Galley.CompletedBackground = TColor(0x00E500);
+    Settings.Galley.FontSize = 17;
     Poll();
     TDisplayInvoice *order = Held(101);
     ASSERT_NE(order, nullptr);
@@ -209,7 +209,7 @@ TEST_F(RefreshTest, OrderWithoutKitchenLinesGoesStraightToPrepared)
 {
     Order(101, {"COLA"});
     Order(102, {"BUR"});
-    Refresh.ReportGroupID = 7; // only pizza lines
+    Settings.ReportGroupID = 7; // only pizza lines
     Order(103, {"PIZ", "BUR"});
     Poll();
     for (int invoiceNum : {101, 102}) {
@@ -244,8 +244,8 @@ TEST_F(RefreshTest, PrinterFilterLetsModifiersFollowTheirLine)
     for (const Case &c : cases) {
         ++invoiceNum;
         Order(invoiceNum, c.codes);
-        Settings.PrinterFilterEnabled = true;
-        Settings.PrinterFilterIDs = c.printers;
+        Settings.Filters.PrinterFilterEnabled = true;
+        Settings.Filters.PrinterFilterIDs = c.printers;
         Poll();
         QStringList shown;
         for (const QString &line : Lines(invoiceNum))
@@ -297,8 +297,8 @@ TEST_F(RefreshTest, TillFilterLimitsTheOrders)
     Order(101, {"PIZ"});
     Order(102, {"PIZ"});
     Db.Exec("UPDATE Invoices SET ShiftNum = 5 WHERE InvoiceNum = 102");
-    Settings.TillFilterEnabled = true;
-    Settings.TillFilterIDs = QStringList({"2"});
+    Settings.Filters.TillFilterEnabled = true;
+    Settings.Filters.TillFilterIDs = QStringList({"2"});
     Poll();
     EXPECT_EQ(Held(101), nullptr);
     ASSERT_NE(Held(102), nullptr);
@@ -379,7 +379,7 @@ TEST_F(RefreshTest, FollowingMovesOrdersChangedElsewhereForOneStatementAPoll)
     EXPECT_EQ(statementsOfAPoll(), off);
     EXPECT_FALSE(Held(101)->Prepared()) << "without the option the order stays";
 
-    Settings.FollowOtherScreens = true;
+    Settings.Galley.FollowOtherScreens = true;
     const int soundsBefore = Sounds;
     EXPECT_EQ(statementsOfAPoll(), off + 1);
     EXPECT_TRUE(Held(101)->Prepared());

@@ -436,14 +436,11 @@ TEST_F(SpeedOfServiceDb, ViewMenuOpensTheWindowWithTheMonitorsTillFilter)
     Order(101, At(9, 0), 300, 5);
     Order(102, At(9, 5), 600, 6);
     platform::ScriptedResponder dialogs {platform::DialogAnswer(platform::mrOk)};
-    TMainSettings settings;
-    settings.Refresh.TillFilterEnabled = true;
-    settings.Refresh.TillFilterIDs = {"2"};
+    TMonitorSettings settings;
+    settings.Filters.TillFilterEnabled = true;
+    settings.Filters.TillFilterIDs = {"2"};
     TfrmMain main(&Db.Connection());
-    main.CurrentSettings = [&] {
-        return settings;
-    };
-    main.LoadSettings = main.CurrentSettings;
+    main.SetSettings(settings);
     main.SetClock([this] { return Now; });
     main.resize(1024, 768);
     main.show();
