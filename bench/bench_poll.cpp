@@ -600,7 +600,8 @@ private:
 };
 
 // The real main window on con with the given settings.
-std::unique_ptr<TfrmMain> BenchWindow(platform::SqlConnection &con, const TMonitorSettings &settings)
+std::unique_ptr<TfrmMain> BenchWindow(platform::SqlConnection &con,
+                                      const TMonitorSettings &settings)
 {
     auto window = std::make_unique<TfrmMain>(&con);
     window->SetSettings(settings);

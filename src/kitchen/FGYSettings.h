@@ -16,8 +16,9 @@
 //         tell the user to restart;
 //
 // The registry-backed values are written at OK only; Cancel leaves the controls as they
-// were edited, and the monitor uses them until it ends (the registry keeps the old ones). The filter flags and lists are written to SysData at once, at every click, and
-// their lists again at OK. Without the window, the same values are read with
+// were edited, and the monitor uses them until it ends (the registry keeps the old ones).
+// The filter flags and lists are written to SysData at once, at every click, and their
+// lists again at OK. Without the window, the same values are read with
 // TGalleySettings::Read, TReportGroups and TGalleyFilters (clsGalleySettings.h).
 //
 // Errors: reading or writing the filters (SysData) throws platform::DbError out of the
