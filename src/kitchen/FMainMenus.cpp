@@ -93,10 +93,9 @@ void TfrmMain::mnuSettingsClick()
         const bool saved = ShowGalleySettings(settings, connectionChanged);
         SetSettings(settings);
         if (saved && connectionChanged)
-            platform::MessageBox(
-                QStringLiteral("For the new db connection string to take affect, "
-                               "Kitchen Monitor needs to be restarted"),
-                platform::mtInformation, {platform::mbOK});
+            platform::MessageBox(QStringLiteral("For the new db connection string to take affect, "
+                                                "Kitchen Monitor needs to be restarted"),
+                                 platform::mtInformation, {platform::mbOK});
     });
 }
 
