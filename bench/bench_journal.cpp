@@ -157,8 +157,6 @@ void BM_JournalReplay100(benchmark::State &state)
         tx.Commit();
     }
     TDbManager db(&suite);
-    db.OnError = [](const QString &) {
-    };
     TBumpJournal journal(dir->filePath(QStringLiteral("journal.db")));
     if (!journal.Open()) {
         state.SkipWithError(journal.Error().toStdString().c_str());

@@ -43,6 +43,7 @@ public:
     {
         m_colours.SaveInvoiceMaker(invoiceNum, empNum);
     }
+    TFailures TakeFailures() override { return m_colours.TakeFailures(); }
 
 private:
     TTillColours m_colours {GenericDB};

@@ -104,6 +104,7 @@ void TfrmMain::FormCreate()
     m_genericDB = std::make_unique<TGenericDB>(m_con);
     m_tillColours = std::make_unique<TTillColours>(m_genericDB.get());
     m_tillColours->PopulateTillColours();
+    ShowFailures(m_tillColours->TakeFailures());
 
     m_newInvoiceSound = std::make_unique<TBaseSound>();
     try {
@@ -378,6 +379,7 @@ void TfrmMain::PollApplied(const TPollReport &report)
         else
             platform::MessageBox(row.Text, platform::mtError, {platform::mbOK});
     }
+    ShowFailures(m_orderManager->TakeFailures());
     if (settings.ProblemBanner || !report.Failed()) {
         ShowBanner();
         return;
@@ -514,13 +516,15 @@ void TfrmMain::BumpRefused(const TBumpWriteReport::TRefusal &refusal)
 void TfrmMain::AssignSelected()
 {
     TFeedHold hold(*m_feed);
-    if (m_settings.Galley.UseEmpColours)
+    if (m_settings.Galley.UseEmpColours) {
         m_orderManager->AssignEmployee();
-    else
+        ShowFailures(m_orderManager->TakeFailures());
+    } else {
         platform::MessageBox(
             QStringLiteral(
                 "Please enable Use Employee Colours in settings\rto enable this feature."),
             platform::mtCustom, {platform::mbOK});
+    }
 }
 
 void TfrmMain::OrderSelected(TDisplayInvoice *order)
@@ -597,6 +601,7 @@ void TfrmMain::RunAction(TKeyAction action)
         FullRefresh();
         break;
     }
+    ShowFailures(m_orderManager->TakeFailures());
     ShowStatus();
 }
 

@@ -123,6 +123,7 @@ void TfrmMain::ReloadTillColours()
 {
     m_tillColours->Clear();
     m_tillColours->PopulateTillColours();
+    ShowFailures(m_tillColours->TakeFailures());
 }
 
 void TfrmMain::mnuAboutClick()

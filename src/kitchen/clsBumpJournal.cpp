@@ -115,22 +115,22 @@ QString RunOn(platform::SqlConnection *connection, const QString &sql, platform:
     }
 }
 
-// The manager's own message (a box, or the poll's OnError) would repeat at every try while
-// the database is away: the writer reports through its result only.
+// The manager's own failures would repeat at every try while the database is away: the
+// writer reports through its result only, and forgets what the manager kept meanwhile.
 class TQuietManager
 {
 public:
     explicit TQuietManager(TDbManager &db)
         : m_db(db)
-        , m_saved(std::exchange(db.OnError, [](const QString &) {}))
+        , m_kept(db.Failures().size())
     { }
-    ~TQuietManager() { m_db.OnError = std::move(m_saved); }
+    ~TQuietManager() { m_db.DropFailuresFrom(m_kept); }
     TQuietManager(const TQuietManager &) = delete;
     TQuietManager &operator=(const TQuietManager &) = delete;
 
 private:
     TDbManager &m_db;
-    std::function<void(const QString &)> m_saved;
+    qsizetype m_kept;
 };
 
 } // namespace

@@ -134,8 +134,8 @@ inline constexpr qint64 kBumpPromptMs = 3000;
 // of the press. A statement that changes no row (the invoice is gone) is refused; a
 // statement that fails stops the run there. The run is one transaction (one commit however
 // many presses waited): a failure commits the presses before it; a failed commit leaves the
-// whole run pending (Written empty, StoppedAt the first). Nothing is shown and db.OnError is
-// not called (it would repeat at every try during an outage): the report carries the
-// failure. The journal is not touched: its owner marks the rows from the report.
+// whole run pending (Written empty, StoppedAt the first). Nothing is shown and db keeps no
+// failure of the run (it would repeat at every try during an outage): the report carries
+// it. The journal is not touched: its owner marks the rows from the report.
 TBumpWriteReport WriteBumps(TDbManager &db, const std::vector<TBump> &bumps, qint64 nowMono,
                             const QString &bootID, const QDateTime &nowWall);

@@ -1,15 +1,15 @@
 #include "kitchen/clsOrderManager.h"
 
 #include "framework/clsEZXException.h"
-#include "framework/modMsgDlgs.h"
 
 #include <algorithm>
 
 namespace {
 
-void ShowFailure(const QString &what, const std::exception &e, const QString &raisedIn)
+TFailure Failure(const QString &what, const std::exception &e, const QString &raisedIn)
 {
-    ReportError(what + QLatin1Char('\r'), ExceptionMessage(e), raisedIn, TRaisedIn::Exception);
+    return TFailure::Raised(what + QLatin1Char('\r'), ExceptionMessage(e), raisedIn,
+                            TRaisedIn::Exception);
 }
 
 } // namespace
@@ -243,8 +243,8 @@ void TOrderManager::SelectNext()
         SeenSelected();
         NotifySelect();
     } catch (const std::exception &e) {
-        ShowFailure(QStringLiteral("Failed to select the next invoice"), e,
-                    QStringLiteral("TOrderManager.SelectNext"));
+        m_failures << Failure(QStringLiteral("Failed to select the next invoice"), e,
+                              QStringLiteral("TOrderManager.SelectNext"));
     }
 }
 
@@ -257,8 +257,8 @@ void TOrderManager::SelectPrevious()
         SeenSelected();
         NotifySelect();
     } catch (const std::exception &e) {
-        ShowFailure(QStringLiteral("Failed to select the previous invoice"), e,
-                    QStringLiteral("TOrderManager.SelectPrevious"));
+        m_failures << Failure(QStringLiteral("Failed to select the previous invoice"), e,
+                              QStringLiteral("TOrderManager.SelectPrevious"));
     }
 }
 
@@ -354,8 +354,8 @@ void TOrderManager::ToggleStatus()
         // (only clearing the grid would hide them until some other layout).
         DisplayFrom(FirstDisplayedIndex());
     } catch (const std::exception &e) {
-        ShowFailure(QStringLiteral("Failed to toggle the status of the selected order"), e,
-                    QStringLiteral("TOrderManager.ToggleStatus;"));
+        m_failures << Failure(QStringLiteral("Failed to toggle the status of the selected order"),
+                              e, QStringLiteral("TOrderManager.ToggleStatus;"));
     }
 }
 
@@ -365,8 +365,9 @@ void TOrderManager::AssignEmployee()
     if (!selected)
         return;
     if (!m_identification || !m_clockIn || (m_useEmployeeColours && !m_invoiceMakers)) {
-        InfoDlg(QStringLiteral("Assigning orders to employees is not available in this version "
-                               "of the kitchen monitor."));
+        m_failures << TFailure::Info(
+            QStringLiteral("Assigning orders to employees is not available in this version "
+                           "of the kitchen monitor."));
         return;
     }
     // The questions below run event loops of their own: only the number is kept across them,
@@ -375,7 +376,8 @@ void TOrderManager::AssignEmployee()
     const auto findAgain = [this, invoiceNum]() -> TDisplayInvoice * {
         const int index = IndexOfInvoiceNum(invoiceNum);
         if (index < 0) {
-            InfoDlg(QStringLiteral("Order %1 is no longer on the board").arg(invoiceNum));
+            m_failures << TFailure::Info(
+                QStringLiteral("Order %1 is no longer on the board").arg(invoiceNum));
             return nullptr;
         }
         return Items(index);
@@ -400,6 +402,7 @@ void TOrderManager::AssignEmployee()
     if (m_useEmployeeColours) {
         order->SetEmpColour(m_invoiceMakers->GetEmployeeColour(empNum));
         m_invoiceMakers->SaveInvoiceMaker(invoiceNum, empNum);
+        m_failures << m_invoiceMakers->TakeFailures();
     }
     DisplayFrom(FirstDisplayedIndex());
 }
@@ -412,8 +415,8 @@ void TOrderManager::Clear()
         TDisplayInvoices::Clear();
         ClearGrid();
     } catch (const std::exception &e) {
-        ShowFailure(QStringLiteral("Failed to clear all current invoices"), e,
-                    QStringLiteral("TOrderManager.Clear"));
+        m_failures << Failure(QStringLiteral("Failed to clear all current invoices"), e,
+                              QStringLiteral("TOrderManager.Clear"));
     }
 }
 

@@ -5,12 +5,14 @@
 // view are shown and where, which one is selected, and what the kitchen does to the
 // selection (move, expand, mark done or undone, assign to an employee).
 //
-// Failures of SelectNext, SelectPrevious, ToggleStatus and Clear are shown in one error
-// message each and end the operation where it got to; the other operations let errors
-// pass to their caller.
+// Failures of SelectNext, SelectPrevious, ToggleStatus and Clear are kept as one error
+// message each and end the operation where it got to; AssignEmployee keeps what it has to
+// say the same way. The window takes them (TakeFailures) and shows them. The other
+// operations let errors pass to their caller.
 //
 // Main thread only; every operation runs to its end before the next event is handled.
 
+#include "framework/modFailure.h"
 #include "kitchen/clsDisplayInvoices.h"
 
 #include <QString>
@@ -88,6 +90,8 @@ public:
     virtual TColor GetEmployeeColour(const QString &empNum) = 0;
     // Records empNum as the maker of the invoice, replacing any earlier maker.
     virtual void SaveInvoiceMaker(int invoiceNum, const QString &empNum) = 0;
+    // What the two above could not do since they were last asked.
+    virtual TFailures TakeFailures() { return {}; }
 };
 
 class TOrderManager : public TDisplayInvoices
@@ -170,6 +174,8 @@ public:
     void AssignEmployee();
     // Destroys every order and clears the grid.
     void Clear() override;
+    // The failures kept since they were last taken, in order, for the window to show.
+    [[nodiscard]] TFailures TakeFailures() { return std::exchange(m_failures, {}); }
     // Draws every displayed order again, in place.
     void RedrawDisplayed();
     // Writes the true age (Now()) into the header of every displayed order whose header
@@ -194,6 +200,7 @@ public:
     bool ChangedDisplayed() const;
 
 private:
+    TFailures m_failures;
     bool InCurrentView(const TDisplayInvoice &order) const
     {
         return order.Prepared() == (m_currentView == osPrepared);

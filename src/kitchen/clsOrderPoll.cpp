@@ -22,37 +22,12 @@
 
 namespace {
 
-// Hands the failures of the pieces to a list while a poll runs, and gives them back their
-// own reporting afterwards.
-class CollectErrors
+// Moves the failures the pieces kept into the poll's list, as texts, in order.
+void TakeInto(QStringList &errors, TFailures failures)
 {
-public:
-    CollectErrors(TDbManager &db, TTillColours &makers, QStringList &errors)
-        : m_db(db)
-        , m_makers(makers)
-        , m_dbBefore(std::move(db.OnError))
-        , m_makersBefore(std::move(makers.OnError))
-    {
-        const auto collect = [&errors](const QString &text) {
-            errors << text;
-        };
-        db.OnError = collect;
-        makers.OnError = collect;
-    }
-    ~CollectErrors()
-    {
-        m_db.OnError = std::move(m_dbBefore);
-        m_makers.OnError = std::move(m_makersBefore);
-    }
-    CollectErrors(const CollectErrors &) = delete;
-    CollectErrors &operator=(const CollectErrors &) = delete;
-
-private:
-    TDbManager &m_db;
-    TTillColours &m_makers;
-    std::function<void(const QString &)> m_dbBefore;
-    std::function<void(const QString &)> m_makersBefore;
-};
+    for (const TFailure &failure : failures)
+        errors << failure.Text;
+}
 
 // Runs read; a value that does not convert is noted and the row goes on.
 template<typename F> void ReadValue(QStringList &unreadable, F &&read)
@@ -152,7 +127,6 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
 
     QStringList errors;
     {
-        CollectErrors collect(m_db, m_makers, errors);
         const int lineMark = m_db.LastLineItemID();
         if (request.FetchOrders)
             ReadOrders(request, result, errors);
@@ -183,6 +157,8 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
             else
                 Done(ckFollow);
         }
+        TakeInto(errors, m_db.TakeFailures());
+        TakeInto(errors, m_makers.TakeFailures());
     }
     result.LastInvoiceNum = m_db.LastInvoiceNum();
     if (!errors.isEmpty())
@@ -258,13 +234,14 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
     if (m_db.LastFailed()) {
         // The makers' table may be what failed: the orders are read without their makers,
         // which are then asked for one by one (and say what failed).
-        const qsizetype errorsBefore = errors.size();
+        const TFailures before = m_db.TakeFailures();
         rows = m_db.GetNewOrders(false, filter, late, false);
         if (m_db.LastFailed()) {
             result.FetchFailed = true;
             return;
         }
-        errors.remove(errorsBefore - 1);
+        // Only the statement's own failure goes: the makers say what failed below.
+        TakeInto(errors, before.mid(0, before.size() - 1));
         withMakers = false;
     }
 
@@ -306,12 +283,13 @@ void TOrderPoller::ReadOrders(const TPollRequest &request, TPollResult &result, 
         fresh.push_back(order.InvoiceNum);
         if (withMakers)
             continue;
-        const qsizetype errorsBefore = errors.size();
         order.EmpNum = m_makers.GetInvoiceMaker(order.InvoiceNum);
-        if (errors.size() > errorsBefore && !result.MakerFailed) {
+        const TFailures failures = m_makers.TakeFailures();
+        if (!failures.isEmpty() && !result.MakerFailed) {
             result.MakerFailed = true;
-            result.MakerError = errors.last();
+            result.MakerError = failures.last().Text;
         }
+        TakeInto(errors, failures);
     }
 
     // The lines of the new orders and the lines written since the last poll for the orders
@@ -512,12 +490,6 @@ void TPollWorker::Run()
     TOrderPoller poller(db, makers);
     QDateTime now; // the window's clock at the request being read
     db.SetClock([&now] { return now.isValid() ? now : QDateTime::currentDateTime(); });
-    // No window on this thread: a failure outside a poll is only kept (the bump report says it).
-    QString lastError;
-    db.OnError = [&lastError](const QString &text) {
-        lastError = text;
-    };
-    makers.OnError = db.OnError;
     // The embedded database's data version when each check last went through: a poll that
     // finds the same version has nothing to check (only other connections' commits move it;
     // this connection's own writes are the monitor's bumps, which it holds already).

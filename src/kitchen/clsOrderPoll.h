@@ -153,8 +153,8 @@ private:
 };
 
 // Reads one poll through a TDbManager and a TTillColours on the calling thread (the
-// connection's thread). Neither is owned. While Poll runs, their failures are collected
-// instead of shown.
+// connection's thread). Neither is owned. Poll takes the failures both keep into its
+// result; nothing is shown.
 class TOrderPoller
 {
 public:

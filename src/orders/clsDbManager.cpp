@@ -1,7 +1,6 @@
 #include "clsDbManager.h"
 
 #include "framework/clsEZXException.h"
-#include "framework/modMsgDlgs.h"
 #include "framework/modWaitCursor.h"
 #include "platform/DbError.h"
 
@@ -33,11 +32,7 @@ void TDbManager::Report(const QString &what, const std::exception &e, const QStr
 {
     m_lastFailed = true;
     m_lastError = ExceptionMessage(e);
-    const QString text = FailureText(what, ExceptionMessage(e), raisedIn, TRaisedIn::Exception);
-    if (OnError)
-        OnError(text);
-    else
-        ErrorDlg(text);
+    m_failures << TFailure::Raised(what, ExceptionMessage(e), raisedIn, TRaisedIn::Exception);
 }
 
 TDbManager::TDbManager(platform::SqlConnection *connection)

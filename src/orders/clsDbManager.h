@@ -4,22 +4,25 @@
 // seen, the kitchen line items of one order, the overrung orders, and marking an order
 // prepared; plus the till filter that the refresh adds to the order statement.
 //
-// Every operation catches the errors of its own statement, shows one error message
-// (ErrorDlg, i.e. the message dialog seam, or OnError when set) and returns its failure
-// value; nothing is retried. The hourglass cursor shows while the order statements run on
+// Every operation catches the errors of its own statement, keeps one failure (an error
+// message, for the caller to show or report: TakeFailures) and returns its failure value;
+// nothing is retried. The hourglass cursor shows while the order statements run on
 // the application's thread.
 //
-// One thread: the one its connection belongs to (the window's thread, or the poll's worker
-// with OnError set, since a worker shows no window). Each call blocks until the database
+// One thread: the one its connection belongs to (the poll's worker, or the window's thread
+// in tests and tools). Each call blocks until the database
 // has answered.
 
+#include "framework/modFailure.h"
 #include "platform/SqlQuery.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TDbManager
@@ -142,13 +145,19 @@ public:
     // Moves the mark back (the poll does, to below an order it could not read, so that the
     // next GetInvoices fetches it again).
     void SetLastInvoiceNum(int value) { m_lastInvoiceNum = value; }
-    // Whether the last operation failed (its message has been given).
+    // Whether the last operation failed (its failure has been kept).
     bool LastFailed() const { return m_lastFailed; }
     // The reason of the last failure (the database's text, without the message around it);
     // meaningful while LastFailed().
     const QString &LastError() const { return m_lastError; }
-    // Unset: failures are shown with ErrorDlg. Set: the message text goes here instead.
-    std::function<void(const QString &)> OnError;
+    // The failures since they were last taken, in order.
+    [[nodiscard]] TFailures TakeFailures() { return std::exchange(m_failures, {}); }
+    const TFailures &Failures() const { return m_failures; }
+    // Forgets the failures after the first count (an operation that reports its own way).
+    void DropFailuresFrom(qsizetype count)
+    {
+        m_failures.resize(std::min(count, m_failures.size()));
+    }
     platform::SqlConnection *Connection() const { return m_connection; }
     // Results stay readable until the next statement on the same query.
     platform::SqlQuery &InvoiceQuery() { return m_invoiceQuery; }
@@ -181,6 +190,7 @@ private:
     int m_lastInvoiceNum = 0;
     int m_lastLineItemID = 0;
     bool m_lastFailed = false;
+    TFailures m_failures;
     QString m_lastError;
     platform::SqlQuery m_invoiceQuery;
     platform::SqlQuery m_lineitemQuery;

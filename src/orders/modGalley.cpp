@@ -2,7 +2,6 @@
 
 #include "framework/clsEZXException.h"
 #include "framework/clsGenericDB.h"
-#include "framework/modMsgDlgs.h"
 
 #include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
@@ -37,8 +36,9 @@ void TTillColours::PopulateTillColours()
             m_items.append(colour);
         }
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could load the till text colours\r"), ExceptionMessage(e),
-                    QStringLiteral("PopulateTillColours;"), TRaisedIn::Note);
+        m_failures << TFailure::Raised(QStringLiteral("Could load the till text colours\r"),
+                                       ExceptionMessage(e), QStringLiteral("PopulateTillColours;"),
+                                       TRaisedIn::Note);
     }
 }
 
@@ -59,9 +59,10 @@ TColor TTillColours::GetTillColour(int tillID, const QString &item, const QStrin
                 result = TColor(query.FieldByName(u"VALUE").AsInteger());
         }
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not fetch the ") + what + QStringLiteral(" for Till #")
-                        + QString::number(tillID) + QLatin1Char('\r'),
-                    ExceptionMessage(e), raisedIn, TRaisedIn::Note);
+        m_failures << TFailure::Raised(QStringLiteral("Could not fetch the ") + what
+                                           + QStringLiteral(" for Till #") + QString::number(tillID)
+                                           + QLatin1Char('\r'),
+                                       ExceptionMessage(e), raisedIn, TRaisedIn::Note);
     }
     return result;
 }
@@ -97,7 +98,7 @@ TColor TTillColours::GetEmployeeColour(const QString &empNum)
     } catch (const std::exception &e) {
         if (m_runner)
             m_runner->Query().Close();
-        InfoDlg(ExceptionMessage(e));
+        m_failures << TFailure::Info(ExceptionMessage(e));
         result = 0;
     }
     return result;
@@ -122,9 +123,9 @@ void TTillColours::SaveInvoiceMaker(int invoiceNum, const QString &empNum)
         statement.ExecSQL();
         transaction.Commit();
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not insert the Invoice maker's details.\r"),
-                    ExceptionMessage(e), QStringLiteral("[modEmployee] SaveInvoiceMaker"),
-                    TRaisedIn::Note);
+        m_failures << TFailure::Raised(
+            QStringLiteral("Could not insert the Invoice maker's details.\r"), ExceptionMessage(e),
+            QStringLiteral("[modEmployee] SaveInvoiceMaker"), TRaisedIn::Note);
     }
 }
 
@@ -147,13 +148,9 @@ QString TTillColours::GetInvoiceMaker(int invoiceNum)
     } catch (const std::exception &e) {
         if (m_runner)
             m_runner->Query().Close();
-        const QString text = FailureText(
+        m_failures << TFailure::Raised(
             QStringLiteral("Could not retrieve the Invoice maker's details.\r"),
             ExceptionMessage(e), QStringLiteral("[modEmployee] GetInvoiceMaker"), TRaisedIn::Note);
-        if (OnError)
-            OnError(text);
-        else
-            InfoDlg(text);
         result.clear();
     }
     return result;

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <functional>
+#include <utility>
 
 // What the monitor knows about tills and employees beyond the orders: each till's text and
 // background colour (per-till SysData items "GY TEXT COLOUR" / "GY BACK COLOUR"), an
 // employee's colour (Employee.GYCOLOUR) and who makes which order (GYStaffLinkInvoices).
 //
-// Every operation catches its own database errors, reports them once as an information
-// message (MsgDlg, OK button, button-face background) and returns what it had got so far.
-// Main thread only.
+// Every operation catches its own database errors, keeps one failure for them (an
+// information message, for the window to show) and returns what it had got so far.
+// One thread: the one its runner's connection belongs to.
 
+#include "framework/modFailure.h"
 #include "platform/Colors.h"
 
 #include <QList>
@@ -57,15 +58,15 @@ public:
     // The recorded maker's employee number; empty when none or after an error.
     QString GetInvoiceMaker(int invoiceNum);
 
-    // Where GetInvoiceMaker's failure goes: unset, an information message (message seam);
-    // set (the poll's worker thread, which shows no window), the message text is handed
-    // to it instead.
-    std::function<void(const QString &)> OnError;
+    // The failures since they were last taken, in order; the caller shows them (a window)
+    // or reports them its own way (the poll).
+    [[nodiscard]] TFailures TakeFailures() { return std::exchange(m_failures, {}); }
 
 private:
     TColor GetTillColour(int tillID, const QString &item, const QString &what,
                          const QString &raisedIn);
 
     TGenericDB *m_runner; // not owned
+    TFailures m_failures;
     QList<TTillColour> m_items;
 };

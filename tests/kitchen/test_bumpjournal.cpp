@@ -427,9 +427,6 @@ protected:
                                    "VALUES (%1, %2, 0, '2026-12-11 09:00:00.000')")
                         .arg(n)
                         .arg(n - 100));
-        Manager.OnError = [this](const QString &text) {
-            Messages << text;
-        };
     }
 
     struct Press
@@ -471,7 +468,6 @@ protected:
 
     testsupport::TestDatabase Db;
     TDbManager Manager {&Db.Connection()};
-    QStringList Messages;
     platform::ScriptedResponder Dialogs {platform::mrOk};
     const QString Boot = QStringLiteral("this-boot");
     qint64 NowMono = TBumpClock::MonoMs();
@@ -549,7 +545,7 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Db.Exec(QStringLiteral("UPDATE Invoices SET Prepared = 0, TimeStampCooked = NULL"));
-        Messages.clear();
+        (void)Manager.TakeFailures();
         Dialogs.Clear();
         NowMono = TBumpClock::MonoMs();
         NowWall = QDateTime::currentDateTime();
@@ -580,7 +576,7 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         EXPECT_EQ(report.StoppedAt, c.stoppedAt);
         EXPECT_EQ(report.Error.isEmpty(), c.stoppedAt == 0) << report.Error.toStdString();
         // The run reports through its result only.
-        EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Manager.Failures().isEmpty());
         EXPECT_TRUE(Dialogs.Requests().isEmpty());
         for (const Row &row : c.after) {
             SCOPED_TRACE(row.invoiceNum);
@@ -596,10 +592,10 @@ TEST_F(WriteBumpsTest, WritesOldestFirstStampsTheTimeOfThePressAndRefusesOrStops
         }
     }
 
-    // The manager's own reporting is back after the run.
+    // The manager keeps its own failures again after the run.
     Db.Connection().Close();
     EXPECT_FALSE(Manager.SetStatus(101, true));
-    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Manager.TakeFailures().size(), 1);
 }
 
 TEST_F(WriteBumpsTest, ThePressesOfAnOutageAreWrittenAfterARestartAndLeaveTheJournal)
@@ -636,21 +632,19 @@ TEST_F(WriteBumpsTest, ThePressesOfAnOutageAreWrittenAfterARestartAndLeaveTheJou
 TEST_F(WriteBumpsTest, RunsOnAWorkerThreadWithItsOwnConnection)
 {
     TBumpWriteReport report;
-    QStringList workerMessages;
+    TFailures workerFailures;
     std::thread worker([&] {
         platform::SqlConnection connection;
         connection.Open(Db.ConnectionString());
         TDbManager db(&connection);
-        db.OnError = [&](const QString &text) {
-            workerMessages << text;
-        };
         report
             = WriteBumps(db, Bumps({{101, true, 60000}, {102, true, 0}}), NowMono, Boot, NowWall);
+        workerFailures = db.TakeFailures();
     });
     worker.join();
 
     EXPECT_EQ(report.Written, (std::vector<qint64> {1, 2}));
-    EXPECT_TRUE(workerMessages.isEmpty());
+    EXPECT_TRUE(workerFailures.isEmpty());
     EXPECT_TRUE(Dialogs.Requests().isEmpty());
     EXPECT_EQ(Prepared(101), 1);
     EXPECT_EQ(Prepared(102), 1);

@@ -425,10 +425,11 @@ TEST_F(OrderManagerTest, FailuresAreReported)
         EXPECT_NO_THROW((manager.*tc.Operation)());
         grid.OnChanged = nullptr;
         manager.OnOrderSelect = nullptr;
-        ASSERT_EQ(dialogs.Requests().size(), 1);
-        EXPECT_EQ(dialogs.Requests()[0].Kind, QStringLiteral("MsgDlg"));
-        EXPECT_EQ(dialogs.Requests()[0].Type, platform::mtError);
-        EXPECT_EQ(dialogs.Requests()[0].Text, tc.Message);
+        EXPECT_TRUE(dialogs.Requests().isEmpty()); // the window shows it
+        const TFailures failures = manager.TakeFailures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_FALSE(failures[0].Information); // an error box
+        EXPECT_EQ(failures[0].Text, tc.Message);
     }
 }
 
@@ -567,8 +568,8 @@ TEST_F(OrderManagerTest, OrderThatLeavesDuringTheQuestionsIsNotAssigned)
         EXPECT_EQ(manager.IndexOfInvoiceNum(5), -1);
         EXPECT_TRUE(staff.Saved.empty());
         EXPECT_EQ(manager.Items(0)->EmpNum(), QString()) << "no other order took the cook";
-        ASSERT_EQ(dialogs.Requests().size(), 1);
-        EXPECT_EQ(dialogs.Requests()[0].Text, "Order 5 is no longer on the board");
+        EXPECT_EQ(manager.TakeFailures(),
+                  TFailures {TFailure::Info(QStringLiteral("Order 5 is no longer on the board"))});
         manager.SetEmployeeIdentification(nullptr);
         manager.SetEmployeeClockIn(nullptr);
         manager.SetInvoiceMakers(nullptr);
@@ -582,14 +583,15 @@ TEST_F(OrderManagerTest, AssigningIsNotAvailableWithoutStaffFunctions)
     manager.SetUseEmployeeColours(true);
     manager.AssignEmployee();
     EXPECT_EQ(order->EmpNum(), QStringLiteral("3"));
-    ASSERT_EQ(dialogs.Requests().size(), 1);
-    EXPECT_EQ(dialogs.Requests()[0].Type, platform::mtInformation);
-    EXPECT_TRUE(dialogs.Requests()[0].Text.contains(QStringLiteral("not available")));
+    const TFailures failures = manager.TakeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].Information);
+    EXPECT_TRUE(failures[0].Text.contains(QStringLiteral("not available")));
 
     // Nothing selected: nothing asked.
-    dialogs.Clear();
     manager.Clear();
     manager.AssignEmployee();
+    EXPECT_TRUE(manager.TakeFailures().isEmpty());
     EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
 

@@ -428,9 +428,10 @@ TEST_F(RefreshTest, ChangedStatusIsTheSameInListsAndAsARange)
 
     Db.Exec("ALTER TABLE Invoices RENAME TO InvoicesGone");
     EXPECT_FALSE(Manager.GetChangedStatus({{101, false}}, changed));
-    ASSERT_EQ(Dialogs.Requests().size(), 1);
-    EXPECT_TRUE(Dialogs.Requests()[0].Text.startsWith(
-        "Failed to read the status of the orders on other screens\r"));
+    const TFailures failures = Manager.TakeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(
+        failures[0].Text.startsWith("Failed to read the status of the orders on other screens\r"));
     Db.Exec("ALTER TABLE InvoicesGone RENAME TO Invoices");
 }
 

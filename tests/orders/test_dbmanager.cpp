@@ -182,11 +182,13 @@ TEST_F(OrdersFixture, TillFilterWithoutTillsFailsAtEveryPollWithOneMessage)
     platform::ScriptedResponder dialogs(platform::mrOk);
     for (int poll = 1; poll <= 2; ++poll) {
         EXPECT_FALSE(Manager.GetInvoices(false, Manager.TillFilter({})));
-        ASSERT_EQ(dialogs.Requests().size(), poll);
-        EXPECT_TRUE(dialogs.Last().Text.startsWith(
+        const TFailures failures = Manager.TakeFailures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].Text.startsWith(
             "Failed to get invoices to display on the kitchen monitor\rReason: "));
         EXPECT_EQ(Manager.LastInvoiceNum(), 401);
     }
+    EXPECT_TRUE(dialogs.Requests().isEmpty()); // the caller shows them
 }
 
 // ---- GetLineitems ----
@@ -343,17 +345,16 @@ TEST_F(OrdersFixture, EachOperationReportsOnceAndReturnsItsFailureValueOnALostCo
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        dialogs.Clear();
         EXPECT_TRUE(c.failed());
-        ASSERT_EQ(dialogs.Requests().size(), 1);
-        EXPECT_EQ(dialogs.Last().Kind, "MsgDlg");
-        EXPECT_EQ(dialogs.Last().Type, platform::mtError);
-        EXPECT_EQ(dialogs.Last().Text, c.message);
+        const TFailures failures = Manager.TakeFailures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_FALSE(failures[0].Information); // an error box
+        EXPECT_EQ(failures[0].Text, c.message);
     }
     EXPECT_EQ(Manager.LastInvoiceNum(), 801); // unchanged by the failed poll
+    EXPECT_TRUE(dialogs.Requests().isEmpty()); // the caller shows them
 
-    dialogs.Clear();
     EXPECT_FALSE(Manager.GetInvoices(true, QString()));
-    EXPECT_EQ(dialogs.Requests().size(), 1);
+    EXPECT_EQ(Manager.TakeFailures().size(), 1);
     EXPECT_EQ(Manager.LastInvoiceNum(), 0); // a reset happens before the statement
 }

@@ -26,21 +26,22 @@ protected:
         Db.Exec(QStringLiteral("INSERT INTO Tills (TillID, [Computer Name]) VALUES (%1, %2)")
                     .arg(tillID, computerName));
     }
-    QStringList Messages() const
+    // Every failure the colours kept so far, each an information message; none is shown.
+    QStringList Messages()
     {
-        QStringList texts;
-        for (const platform::DialogRequest &r : Dialogs.RequestsOfKind(QStringLiteral("MsgDlg"))) {
-            EXPECT_EQ(r.Type, platform::mtInformation);
-            EXPECT_TRUE(r.Buttons == platform::MsgDlgButtons({platform::mbOK}));
-            texts << r.Text;
+        for (const TFailure &failure : Colours.TakeFailures()) {
+            EXPECT_TRUE(failure.Information);
+            Kept << failure.Text;
         }
-        return texts;
+        EXPECT_TRUE(Dialogs.Requests().isEmpty());
+        return Kept;
     }
 
     testsupport::TestDatabase Db;
     TGenericDB Runner {&Db.Connection()};
     TTillColours Colours {&Runner};
     platform::ScriptedResponder Dialogs {platform::DialogAnswer(platform::mrOk)};
+    QStringList Kept;
 };
 
 TEST_F(TillColours, PopulateGivesEveryTillItsColoursOrNone)

@@ -44,8 +44,10 @@ TEST_F(OrdersFixture, WriteStatusReportsOnceAndKeepsTheReasonOnFailure)
     EXPECT_EQ(Manager.WriteStatus(801, true, 60000), -1);
     EXPECT_TRUE(Manager.LastFailed());
     EXPECT_EQ(Manager.LastError(), QStringLiteral("The database connection is not open."));
-    ASSERT_EQ(dialogs.Requests().size(), 1);
-    EXPECT_EQ(dialogs.Last().Text,
+    EXPECT_TRUE(dialogs.Requests().isEmpty()); // the caller shows it
+    const TFailures failures = Manager.TakeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].Text,
               QStringLiteral("Failed to set the selected order status\r\rReason: The database "
                              "connection is not open.\r\rException Raised In: "
                              "TDbManager.WriteStatus"));
