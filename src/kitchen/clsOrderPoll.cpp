@@ -5,7 +5,6 @@
 
 #include "framework/clsEZXException.h"
 #include "framework/clsGenericDB.h"
-#include "framework/modMsgDlgs.h"
 
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"

@@ -8,7 +8,6 @@
 #include "printing/clsPricesCodeLinkPrinters.h"
 
 #include "framework/clsEZXException.h"
-#include "framework/modMsgDlgs.h"
 
 #include <QDateTime>
 
