@@ -6,6 +6,7 @@
 
 #include "framework/clsGenericDB.h"
 #include "framework/clsSysData.h"
+#include "framework/modMsgDlgs.h"
 
 #include "identify/clsApp.h"
 #include "orders/clsInvoices.h"
@@ -90,11 +91,11 @@ TStartupResult RunStartup()
     // settings creates the missing items again with their defaults.
     VelaSettings = new TVelaSettings();
     VelaSettings->SetConnection(&dmVela->con);
-    VelaSettings->Global().Populate();
+    ShowFailure(VelaSettings->Global().Populate());
     VelaSettings->SetTill(result.TillID);
     VelaSettings->Local().Populate(VelaSettings->Till());
     VelaSettings->Printers().LoadAll();
-    VelaSettings->Global().Populate();
+    ShowFailure(VelaSettings->Global().Populate());
     // New orders take the shop's VAT rate from now on. The monitor itself never prices an
     // order, so a rate that is not a number is logged and left at 0 rather than keeping
     // the kitchen from starting.

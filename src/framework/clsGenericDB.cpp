@@ -93,8 +93,8 @@ QString TGenericDB::ProcArgumentText(const QVariant &arg)
     }
 }
 
-bool TGenericDB::ExecStoredProc(const QString &procName, const QVariantList &args,
-                                platform::CursorLocation cursorLocation)
+TOutcome TGenericDB::RunStoredProc(const QString &procName, const QVariantList &args,
+                                   platform::CursorLocation cursorLocation)
 {
     try {
         m_query.Close();
@@ -107,12 +107,19 @@ bool TGenericDB::ExecStoredProc(const QString &procName, const QVariantList &arg
         m_query.SetCursorLocation(cursorLocation);
         const QStringList lines = m_query.SQL();
         ExecSQL(lines);
-        return true;
+        return std::nullopt;
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Failed to execute the stored procedure [") + procName
-                        + QStringLiteral("]\r"),
-                    ExceptionMessage(e), QStringLiteral("TGenericDB.ExecStoredProc"),
-                    TRaisedIn::Exception);
-        return false;
+        return TFailure::Raised(QStringLiteral("Failed to execute the stored procedure [")
+                                    + procName + QStringLiteral("]\r"),
+                                ExceptionMessage(e), QStringLiteral("TGenericDB.ExecStoredProc"),
+                                TRaisedIn::Exception);
     }
+}
+
+bool TGenericDB::ExecStoredProc(const QString &procName, const QVariantList &args,
+                                platform::CursorLocation cursorLocation)
+{
+    const TOutcome failed = RunStoredProc(procName, args, cursorLocation);
+    ShowFailure(failed);
+    return !failed;
 }

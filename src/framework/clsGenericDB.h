@@ -3,6 +3,7 @@
 // The plain SQL runner on the program's one connection: statements built as text, and
 // stored procedures. Main thread only.
 
+#include "framework/modFailure.h"
 #include "platform/SqlQuery.h"
 
 #include <QString>
@@ -38,8 +39,14 @@ public:
     // '.' decimal point (up to 15 significant digits); platform::Currency (as
     // QVariant::fromValue) with a '.' and up to four decimals; a null QVariant as NULL;
     // anything else as a string literal with embedded single quotes doubled.
-    // On failure shows "Failed to execute the stored procedure [...]" as an error message
-    // (OK button) and returns false; true otherwise.
+    // A failure is returned ("Failed to execute the stored procedure [...]", an error) for
+    // the caller to show; nothing when the procedure ran.
+    [[nodiscard]] TOutcome RunStoredProc(const QString &procName, const QVariantList &args,
+                                         platform::CursorLocation cursorLocation
+                                         = platform::CursorLocation::Client);
+    // RunStoredProc for a window that shows the failure at once: shows it (error, OK) and
+    // returns false; true when the procedure ran. Only for callers that are windows (the
+    // clock-out is the one left); everything else takes the failure from RunStoredProc.
     bool ExecStoredProc(const QString &procName, const QVariantList &args,
                         platform::CursorLocation cursorLocation = platform::CursorLocation::Client);
 

@@ -148,30 +148,35 @@ bool TZXAdoConnection::PromptConnectionString(int timeoutMs)
     return true;
 }
 
+void TZXAdoConnection::AskConnectionString(const QString &note, int noteSeconds, int timeoutMs)
+{
+    MsgDlg(note, mtInformation, {mbOK}, QString(), noteSeconds);
+    Cancelled = !PromptConnectionString(timeoutMs);
+}
+
 QString TZXAdoConnection::GetConnectionString()
 {
     Cancelled = false;
     RebuildValueNames();
     if (!Reg().OpenKey(RegistryRoot::LocalMachine, RegistryKey, true))
         return QString();
+    const QString name = ApplicationKey + QStringLiteral(":") + ConnectionName;
     if (!Reg().ValueExists(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)) {
         // A first run needs someone to say where the database is: no time limit here.
-        MsgDlg(QStringLiteral("Use the following window to specify a connection string for [")
-                   + ApplicationKey + QStringLiteral(":") + ConnectionName + QStringLiteral("]"),
-               mtInformation, {mbOK});
-        Cancelled = !PromptConnectionString();
+        AskConnectionString(
+            QStringLiteral("Use the following window to specify a connection string for [") + name
+                + QStringLiteral("]"),
+            0, 0);
     } else if (GetFailed()) {
-        MsgDlg(QStringLiteral("The last attempt to connect to [") + ApplicationKey
-                   + QStringLiteral(":") + ConnectionName + QStringLiteral("] failed")
-                   + QStringLiteral("\r\r")
-                   + QStringLiteral(
-                       "Use the next window to verify the connection settings are correct"),
-               mtInformation, {mbOK}, QString(), PromptSeconds);
         DefaultConnectionString
             = Reg()
                   .ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)
                   .value_or(QString());
-        Cancelled = !PromptConnectionString(PromptTimeoutMs);
+        AskConnectionString(QStringLiteral("The last attempt to connect to [") + name
+                                + QStringLiteral("] failed") + QStringLiteral("\r\r")
+                                + QStringLiteral("Use the next window to verify the connection "
+                                                 "settings are correct"),
+                            PromptSeconds, PromptTimeoutMs);
     }
     return Reg()
         .ReadString(RegistryRoot::LocalMachine, RegistryKey, ConnectionStringValueName)

@@ -36,6 +36,10 @@ public:
 // and "<ConnectionName>-Failed"), asks the user for one when none is stored or the last
 // attempt failed, and opens connections with it. Main thread only; the prompts are modal.
 //
+// The note before the connection window belongs to the question asked there, so it is
+// shown here, with the window, through the dialog seam (AskConnectionString); nothing
+// else in this class opens a window.
+//
 // Cancel in the connection window stores nothing (Cancelled is then set). After a failed
 // attempt, the note and the window close themselves after PromptSeconds with nobody at
 // the screen (the window counts from the last key or click in it), and the stored string
@@ -85,6 +89,9 @@ public:
     bool EditConnectionString();
 
 private:
+    // Shows note (information, OK; closing itself after noteSeconds when above 0), then the
+    // connection window (PromptConnectionString(timeoutMs)); sets Cancelled from its answer.
+    void AskConnectionString(const QString &note, int noteSeconds, int timeoutMs);
     void RebuildValueNames();
     platform::Registry &Reg();
 

@@ -46,15 +46,17 @@ bool TmoxAppInfo::OpenKey()
 {
     if (m_registry.OpenKey(Root(), m_key, true))
         return true;
-    ReportError();
+    KeepFailure();
     return false;
 }
 
-void TmoxAppInfo::ReportError()
+void TmoxAppInfo::KeepFailure()
 {
+    const QString message
+        = QStringLiteral("Cannot open key ") + m_key + QStringLiteral(" for reading");
+    m_failures << TFailure::Error(message);
     if (m_onError)
-        m_onError(this,
-                  QStringLiteral("Cannot open key ") + m_key + QStringLiteral(" for reading"));
+        m_onError(this, message);
 }
 
 bool TmoxAppInfo::ReadBool(const QString &name)
@@ -98,7 +100,7 @@ bool TmoxAppInfo::WriteBool(const QString &name, bool value)
         return false;
     if (m_registry.WriteBool(Root(), m_key, name, value))
         return true;
-    ReportError();
+    KeepFailure();
     return false;
 }
 
@@ -108,7 +110,7 @@ bool TmoxAppInfo::WriteString(const QString &name, const QString &value)
         return false;
     if (m_registry.WriteString(Root(), m_key, name, value))
         return true;
-    ReportError();
+    KeepFailure();
     return false;
 }
 

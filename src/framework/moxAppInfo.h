@@ -1,11 +1,13 @@
 #pragma once
 
+#include "framework/modFailure.h"
 #include "platform/Registry.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // The registry roots the component can use, in this order. Based on int so that any
 // number can be handed to SetHKey, which maps the unknown ones.
@@ -23,9 +25,11 @@ enum TRegKeys : int {
 // (HKey + Key), and records facts about the program (WriteAppInfo).
 //
 // Every read and write opens Key, creating it when missing. When it cannot be opened (or a
-// write fails), OnError, when set, receives "Cannot open key " + Key + " for reading" and
-// the call gives its failure value. A value of another type than the one asked for reads
-// as that failure value too. Nothing here throws. Main thread only.
+// write fails), the call gives its failure value and keeps the error "Cannot open key " +
+// Key + " for reading" for its caller to take (TakeFailures) and show or log; OnError, when
+// set, also receives it as it happens. A value of another type than the one asked for
+// reads as that failure value too, and is no error. Nothing here throws or opens a window.
+// Main thread only.
 class TmoxAppInfo : public QObject
 {
     Q_OBJECT
@@ -47,6 +51,8 @@ public:
     void SetOnError(TErrorEvent handler) { m_onError = std::move(handler); }
     bool SilentShutdown() const { return m_silentShutdown; }
     void SetSilentShutdown(bool value) { m_silentShutdown = value; }
+    // The errors of the calls since they were last taken, one per failed call, in order.
+    [[nodiscard]] TFailures TakeFailures() { return std::exchange(m_failures, {}); }
 
     // A missing value, or one that is not a 32-bit number, gives false.
     bool ReadBool(const QString &name);
@@ -83,12 +89,13 @@ public:
 
 private:
     bool OpenKey();
-    void ReportError();
+    void KeepFailure();
 
     TRegKeys m_hKey = LOCAL_MACHINE;
     QString m_key = QStringLiteral("\\SOFTWARE\\Zentrix");
     QString m_appName = QStringLiteral("App Name Here");
     TErrorEvent m_onError;
+    TFailures m_failures;
     bool m_silentShutdown = false;
     platform::Registry m_registry;
 };

@@ -2,8 +2,6 @@
 
 #include "cls_Printers.h"
 
-#include "platform/DialogSeam.h"
-
 // ---- TTillsLinkPrintersItem ----
 
 TTillsLinkPrintersItem::TTillsLinkPrintersItem(TRootCollection *collection)
@@ -31,7 +29,7 @@ void TTillsLinkPrintersItem::Clear()
 
 void TTillsLinkPrintersItem::CopyFrom(const TRootCollectionItem &)
 {
-    platform::MessageBox(QStringLiteral("TTillsLinkPrintersItem.Clone not implemented"));
+    m_failures << TFailure::Info(QStringLiteral("TTillsLinkPrintersItem.Clone not implemented"));
 }
 
 bool TTillsLinkPrintersItem::Populate(platform::SqlQuery *dataSet)

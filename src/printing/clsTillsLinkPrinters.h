@@ -5,8 +5,11 @@
 // only.
 
 #include "framework/clsCollectionDB.h"
+#include "framework/modFailure.h"
 
 #include <QString>
+
+#include <utility>
 
 class TTillsLinkPrintersItem : public TCollectionDBItem
 {
@@ -16,8 +19,12 @@ public:
     QString ClassName() const override { return QStringLiteral("TTillsLinkPrintersItem"); }
 
     void Clear() override;
-    // Copies nothing: shows "TTillsLinkPrintersItem.Clone not implemented" in a message box.
+    // Copies nothing: keeps "TTillsLinkPrintersItem.Clone not implemented" (information) for
+    // the caller to show (TakeFailures). Nothing in the program copies a link; the
+    // collections' copying operations (InsertCopies, AppendFrom, MoveItem) would reach it.
     void CopyFrom(const TRootCollectionItem &source) override;
+    // What CopyFrom could not do since this was last asked, in order.
+    [[nodiscard]] TFailures TakeFailures() { return std::exchange(m_failures, {}); }
     bool Populate(platform::SqlQuery *dataSet) override;
     // 0 unless modified or new; else INSERT (key < 1, the new key read back) or UPDATE by
     // key, and the rows affected.
@@ -47,6 +54,9 @@ public:
     void SetPrintKitchenTotals(bool value);
     bool PrintLinePrices() const { return m_printLinePrices; }
     void SetPrintLinePrices(bool value);
+
+protected:
+    TFailures m_failures;
 
 private:
     void ResetFields();

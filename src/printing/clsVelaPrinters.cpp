@@ -1,7 +1,5 @@
 #include "clsVelaPrinters.h"
 
-#include "framework/modMsgDlgs.h"
-
 // ---- TVelaPrintersItem ----
 
 TVelaPrintersItem::TVelaPrintersItem(TRootCollection *collection)
@@ -22,7 +20,7 @@ void TVelaPrintersItem::SetAdoConnection(platform::SqlConnection *connection)
 
 void TVelaPrintersItem::CopyFrom(const TRootCollectionItem &)
 {
-    InfoDlg(QStringLiteral("TVelaPrintersItem.Clone not implemented"));
+    m_failures << TFailure::Info(QStringLiteral("TVelaPrintersItem.Clone not implemented"));
 }
 
 bool TVelaPrintersItem::Populate(platform::SqlQuery *dataSet)

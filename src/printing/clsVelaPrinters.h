@@ -16,7 +16,8 @@ public:
     // The link's, and the printer definition's too.
     void Clear() override;
     void SetAdoConnection(platform::SqlConnection *connection) override;
-    // Copies nothing: shows "TVelaPrintersItem.Clone not implemented" (InfoDlg).
+    // Copies nothing: keeps "TVelaPrintersItem.Clone not implemented" (information) for the
+    // caller to show (TakeFailures). Nothing in the program copies a till's printer.
     void CopyFrom(const TRootCollectionItem &source) override;
     // The link's row, then the printer it points to (one query per link).
     bool Populate(platform::SqlQuery *dataSet) override;

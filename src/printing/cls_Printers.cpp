@@ -1,7 +1,5 @@
 #include "cls_Printers.h"
 
-#include "platform/DialogSeam.h"
-
 // ---- texts ----
 
 QString printertext::Trim(const QString &text)
@@ -51,7 +49,7 @@ void T_PrintersItem::Clear()
 
 void T_PrintersItem::CopyFrom(const TRootCollectionItem &)
 {
-    platform::MessageBox(QStringLiteral("T_PrintersItem.Clone not implemented yet"));
+    m_failures << TFailure::Info(QStringLiteral("T_PrintersItem.Clone not implemented yet"));
 }
 
 bool T_PrintersItem::Populate(platform::SqlQuery *dataSet)

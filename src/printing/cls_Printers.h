@@ -5,11 +5,13 @@
 // reach the caller. Main thread only.
 
 #include "framework/clsCollectionDB.h"
+#include "framework/modFailure.h"
 
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 // Texts of the routing tables: an empty name or device is stored as one character of code
 // 0 (an empty text is not accepted by every column), and trimmed away again on loading.
@@ -30,8 +32,12 @@ public:
     // Fields to their defaults; Name becomes "New Printer" + the item's index (-1 without
     // a collection).
     void Clear() override;
-    // Copies nothing: shows "T_PrintersItem.Clone not implemented yet" in a message box.
+    // Copies nothing: keeps "T_PrintersItem.Clone not implemented yet" (information) for
+    // the caller to show (TakeFailures). Nothing in the program copies a printer; the
+    // collections' copying operations (InsertCopies, AppendFrom, MoveItem) would reach it.
     void CopyFrom(const TRootCollectionItem &source) override;
+    // What CopyFrom could not do since this was last asked, in order.
+    [[nodiscard]] TFailures TakeFailures() { return std::exchange(m_failures, {}); }
     bool Populate(platform::SqlQuery *dataSet) override;
     // INSERT (key < 1, the new key read back) or UPDATE by key; returns the rows affected.
     int Update() override;
@@ -66,6 +72,7 @@ public:
 private:
     void ResetFields();
 
+    TFailures m_failures;
     int m_printersID = -1;
     std::uint8_t m_category = 0;
     int m_footerHeight = 0;

@@ -839,7 +839,7 @@ void TfrmSettings::DisplayGlobalSettings(bool reload)
         TWaitCursor wait;
         LoadReportGroups();
         if (reload)
-            m_settings.Global().Populate();
+            ShowFailure(m_settings.Global().Populate());
         FillGlobalControls();
         RefreshAllPrinters(reload);
     } catch (...) {

@@ -84,13 +84,13 @@ TSysDataItem *TVelaGlobalSettings::ItemFor(const QString &item, const QString &d
     return FindOrAdd(kGlobalClass, item, defaultValue);
 }
 
-void TVelaGlobalSettings::Populate()
+TOutcome TVelaGlobalSettings::Populate()
 {
     // The load may replace every item: no reference may outlive that.
     m_items.fill(nullptr);
     Populate(kGlobalClass);
     TakeItems(*this, kGlobalClass, kVelaGlobalItems, m_items);
-    PopulateIPAddresses();
+    return PopulateIPAddresses();
 }
 
 void TVelaGlobalSettings::ClearItems()
@@ -192,7 +192,7 @@ void TVelaGlobalSettings::SetPicklistColumns(const TPicklistColumns &columns)
     Required(TVelaGlobalItem::PicklistColumns).SetAsInteger(stored);
 }
 
-bool TVelaGlobalSettings::PopulateIPAddresses()
+TOutcome TVelaGlobalSettings::PopulateIPAddresses()
 {
     try {
         platform::SqlQuery query(AdoConnection());
@@ -204,24 +204,23 @@ bool TVelaGlobalSettings::PopulateIPAddresses()
                 addresses.append(query.FieldByName(u"Address").AsString());
             m_ipAddresses = addresses;
         }
-        return true;
+        return std::nullopt;
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not load the list of IP addresses.\r"),
-                    ExceptionMessage(e), QStringLiteral("TVelaGlobalSettings.PopulateIPAddresses"),
-                    TRaisedIn::Note);
-        return false;
+        return TFailure::Raised(
+            QStringLiteral("Could not load the list of IP addresses.\r"), ExceptionMessage(e),
+            QStringLiteral("TVelaGlobalSettings.PopulateIPAddresses"), TRaisedIn::Note);
     }
 }
 
-bool TVelaGlobalSettings::SaveIPAddresses()
+TOutcome TVelaGlobalSettings::SaveIPAddresses()
 {
     try {
         WriteIPAddresses();
-        return true;
+        return std::nullopt;
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not save the IP addresses. "), ExceptionMessage(e),
-                    QStringLiteral("TVelaGlobalSettings.SaveIPAddresses"), TRaisedIn::Note);
-        return false;
+        return TFailure::Raised(
+            QStringLiteral("Could not save the IP addresses. "), ExceptionMessage(e),
+            QStringLiteral("TVelaGlobalSettings.SaveIPAddresses"), TRaisedIn::Note);
     }
 }
 

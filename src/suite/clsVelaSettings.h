@@ -9,7 +9,7 @@
 //
 // References stay valid until the collection is loaded or cleared again; never keep one
 // across a Populate. Database errors of the loads reach the caller (platform::DbError);
-// the IP-address list reports its own. Main thread only.
+// the IP-address list hands its own failure back for the caller to show. Main thread only.
 
 #include "framework/clsSysData.h"
 #include "framework/modMsgDlgs.h"
@@ -271,9 +271,10 @@ public:
     TSysDataItem *ItemFor(const QString &item, const QString &defaultValue);
     // Loads the "GLOBAL" rows (the collection is left as it was when there are none), adds
     // every missing item with its default (new and modified: written by the next Update),
-    // takes the references, then loads the IP addresses. Throws DbError for the rows; the
-    // IP addresses report their own failure and the load carries on.
-    virtual void Populate();
+    // takes the references, then loads the IP addresses. Throws DbError for the rows; a
+    // failure of the IP addresses is returned (PopulateIPAddresses' message, for the caller
+    // to show) and the load carries on.
+    virtual TOutcome Populate();
     // The inherited ClearItems, then every reference becomes null.
     void ClearItems() override;
 
@@ -304,12 +305,13 @@ public:
     QStringList &IPAddresses() { return m_ipAddresses; }
     const QStringList &IPAddresses() const { return m_ipAddresses; }
     // Replaces IPAddresses with the table's rows; when the table is empty the list keeps
-    // what it held. A failure is shown (information, OK) and leaves the list as it was;
-    // returns false then.
-    bool PopulateIPAddresses();
+    // what it held. A failure leaves the list as it was and is returned ("Could not load
+    // the list of IP addresses.", information) for the caller to show.
+    [[nodiscard]] TOutcome PopulateIPAddresses();
     // Replaces the table's rows with IPAddresses, as one transaction: the stored list is
-    // replaced whole or not at all. A failure is shown (information, OK); returns false.
-    bool SaveIPAddresses();
+    // replaced whole or not at all. A failure is returned ("Could not save the IP
+    // addresses.", information) for the caller to show.
+    [[nodiscard]] TOutcome SaveIPAddresses();
     // The same replacement for a caller that reports failures itself (the settings window's
     // Apply): throws the database's error and shows nothing.
     void WriteIPAddresses();

@@ -233,6 +233,29 @@ TEST_F(Startup, LoadsTheSharedSettingsOfThisTillWithoutWritingThem)
     EXPECT_EQ(TInvoice::DefaultVatRate(), 0.0);
 }
 
+TEST_F(Startup, AnUnreadableIPAddressListIsShownAtEachLoadAndTheStartGoesOn)
+{
+    StoreConnectionString(db.ConnectionString());
+    db.Exec("UPDATE Tills SET [Computer Name] = '" + platform::ComputerName().toLower()
+            + "' WHERE TillID = 2");
+    db.Exec("DROP TABLE IPADDRESS");
+
+    ASSERT_EQ(RunStartup().State, TStartupState::Configured);
+    QList<platform::DialogRequest> shown;
+    for (const platform::DialogRequest &request : dialogs.Requests())
+        if (request.Text.startsWith("Could not load the list of IP addresses.\rReason: "))
+            shown << request;
+    ASSERT_EQ(shown.size(), 2); // the two loads of the global settings
+    for (const platform::DialogRequest &request : shown) {
+        EXPECT_EQ(request.Kind, "MsgDlg");
+        EXPECT_EQ(request.Type, platform::mtInformation);
+        EXPECT_EQ(request.Buttons, platform::MsgDlgButtons {platform::mbOK});
+        EXPECT_TRUE(request.Text.endsWith("\rRaised in TVelaGlobalSettings.PopulateIPAddresses"))
+            << request.Text.toStdString();
+    }
+    EXPECT_EQ(VelaSettings->Global().Count(), 108);
+}
+
 TEST_F(Startup, TillNumberWithoutATillsRowPassesTheSettingsErrorOut)
 {
     StoreConnectionString(db.ConnectionString());

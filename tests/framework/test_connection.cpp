@@ -163,6 +163,9 @@ TEST_F(ConnectionTest, FirstRunAsksAndStoresTheAnswerBeforeTheAttempt)
         EXPECT_EQ(message.Text, FirstRunText);
         EXPECT_EQ(message.Type, platform::mtInformation);
         EXPECT_EQ(message.Buttons, platform::MsgDlgButtons {platform::mbOK});
+        // A first run waits for someone: neither the note nor the window closes by itself.
+        EXPECT_EQ(message.Data.value("Countdown").toInt(), 0);
+        EXPECT_FALSE(dialogs.Requests()[1].Data.contains("TimeoutMs"));
         EXPECT_EQ(dialogs.Requests()[1].Text, SqlServerDefaultString);
         EXPECT_EQ(Stored(), answer);
         EXPECT_EQ(Failed(), c.good ? 0 : 1);
@@ -210,6 +213,10 @@ TEST_F(ConnectionTest, AFailedAttemptMakesTheNextStartAskToVerifyTheStoredString
     ASSERT_EQ(Shown(), (QStringList {"MsgDlg", "ConnectionEditor"}));
     EXPECT_EQ(dialogs.Requests()[0].Text, LastAttemptFailedText);
     EXPECT_EQ(dialogs.Requests()[0].Type, platform::mtInformation);
+    // With nobody at the screen both go on by themselves, so a kiosk keeps retrying.
+    EXPECT_EQ(dialogs.Requests()[0].Data.value("Countdown").toInt(),
+              TZXAdoConnection::PromptSeconds);
+    EXPECT_EQ(dialogs.Requests()[1].Data.value("TimeoutMs").toInt(), nextStart.PromptTimeoutMs);
     EXPECT_EQ(dialogs.Requests()[1].Text, BadString());
     EXPECT_EQ(Stored(), db.ConnectionString());
     EXPECT_EQ(Failed(), 0);

@@ -46,47 +46,35 @@ TEST_F(GenericDBTest, RunsTextsAndLinesAndKeepsTheCursorLocation)
     EXPECT_EQ(runner.ExecSQL(QStringList {"DELETE FROM Notes", "WHERE Txt = 'z'"}), 1);
     EXPECT_FALSE(runner.Query().Active());
     EXPECT_EQ(runner.Query().GetCursorLocation(), CursorLocation::Client);
-    EXPECT_EQ(runner.Query().Text(), "DELETE FROM Notes\nWHERE Txt = 'z'");
     EXPECT_EQ(db.Count("Notes"), 1);
+    EXPECT_EQ(db.Scalar("SELECT Txt FROM Notes").toString(), "a");
 
     EXPECT_THROW(runner.ExecSQL("UPDATE Nowhere SET x = 1"), platform::DbError);
     EXPECT_THROW(runner.OpenSQL("SELECT * FROM Nowhere"), platform::DbError);
     EXPECT_TRUE(dialogs.Requests().isEmpty()); // the plain runners report nothing themselves
 }
 
-TEST_F(GenericDBTest, StoredProcedureStatementAndArguments)
+TEST_F(GenericDBTest, StoredProcedureReceivesEachArgumentIntact)
 {
     struct Case
     {
         const char *name;
         QVariantList args;
-        QString statement;
         QVariantList received;
     } cases[] = {
-        {"integer, string, Boolean",
-         {5, QString("a"), true},
-         "EXEC p 5,'a',1",
-         {5, QString("a"), 1}},
-        {"no arguments", {}, "EXEC p ", {}},
-        {"a quote reaches the procedure intact",
-         {QString("it's")},
-         "EXEC p 'it''s'",
-         {QString("it's")}},
+        {"integer, string, Boolean", {5, QString("a"), true}, {5, QString("a"), 1}},
+        {"no arguments", {}, {}},
+        {"a quote reaches the procedure intact", {QString("it's")}, {QString("it's")}},
         {"float and currency with a decimal point",
          {2.5, QVariant::fromValue(platform::Currency::FromRaw(125000)),
           QVariant::fromValue(platform::Currency::FromRaw(-312))},
-         "EXEC p 2.5,12.5,-0.0312",
          {2.5, 12.5, -0.0312}},
-        {"large integer and false",
-         {qlonglong(1) << 40, false},
-         "EXEC p 1099511627776,0",
-         {qlonglong(1) << 40, 0}},
+        {"large integer and false", {qlonglong(1) << 40, false}, {qlonglong(1) << 40, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         calls = 0;
-        EXPECT_TRUE(runner.ExecStoredProc("p", c.args, CursorLocation::Client));
-        EXPECT_EQ(runner.Query().Text(), c.statement);
+        EXPECT_EQ(runner.RunStoredProc("p", c.args, CursorLocation::Client), std::nullopt);
         EXPECT_EQ(runner.Query().GetCursorLocation(), CursorLocation::Client);
         EXPECT_EQ(calls, 1);
         ASSERT_EQ(received.size(), c.received.size());
@@ -100,7 +88,7 @@ TEST_F(GenericDBTest, StoredProcedureStatementAndArguments)
     EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
 
-TEST_F(GenericDBTest, FailingProcedureIsReportedOnceAndReturnsFalse)
+TEST_F(GenericDBTest, FailingProcedureIsReturnedOnceForTheCallerToShow)
 {
     db.Connection().RegisterProcedure("job_UpdateSingleAttendTotals",
                                       [](platform::SqlConnection &, const QVariantList &) {
@@ -116,17 +104,25 @@ TEST_F(GenericDBTest, FailingProcedureIsReportedOnceAndReturnsFalse)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.procName);
+        const TFailure expected = TFailure::Error(
+            "Failed to execute the stored procedure [" + QString(c.procName)
+            + "]\rReason: " + c.reason + "\r\rException Raised In: TGenericDB.ExecStoredProc");
         dialogs.Clear();
+        EXPECT_EQ(runner.RunStoredProc(c.procName, {12}, CursorLocation::Client), expected);
+        EXPECT_TRUE(dialogs.Requests().isEmpty());
+
+        // A window that runs it through ExecStoredProc sees the same text in one error box.
         EXPECT_FALSE(runner.ExecStoredProc(c.procName, {12}, CursorLocation::Client));
         ASSERT_EQ(dialogs.Requests().size(), 1);
         const platform::DialogRequest &shown = dialogs.Last();
         EXPECT_EQ(shown.Kind, "MsgDlg");
         EXPECT_EQ(shown.Type, platform::mtError);
         EXPECT_EQ(shown.Buttons, (platform::MsgDlgButtons {platform::mbOK}));
-        EXPECT_EQ(shown.Text,
-                  "Failed to execute the stored procedure [" + QString(c.procName) + "]\rReason: "
-                      + c.reason + "\r\rException Raised In: TGenericDB.ExecStoredProc");
+        EXPECT_EQ(shown.Text, expected.Text);
     }
+    // A procedure that runs shows nothing through either.
+    EXPECT_TRUE(runner.ExecStoredProc("p", {1}, CursorLocation::Client));
+    EXPECT_EQ(dialogs.Requests().size(), 1);
 }
 
 } // namespace

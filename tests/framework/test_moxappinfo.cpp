@@ -57,6 +57,7 @@ TEST_F(AppInfoTest, UnwrittenValuesGiveTheFailureValueAndCreateTheKey)
     EXPECT_EQ(info.ReadString(QStringLiteral("FontName")), QString());
     EXPECT_EQ(info.ReadInteger(QStringLiteral("Columns"), 6), 6);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(info.TakeFailures().isEmpty());
 }
 
 // Each stored value read through all three readers: a value of another type than the one
@@ -276,15 +277,20 @@ TEST_F(AppInfoTest, AnUnusableStoreReportsEveryCallAndGivesFailureValues)
     EXPECT_FALSE(broken.WriteString(QStringLiteral("FontName"), QStringLiteral("Arial")));
     EXPECT_FALSE(broken.WriteInteger(QStringLiteral("Columns"), 4));
     EXPECT_EQ(messages, QStringList(6, expected));
+    // Each failed call also keeps its error for the caller, as an error to show.
+    EXPECT_EQ(broken.TakeFailures(), TFailures(6, TFailure::Error(expected)));
+    EXPECT_TRUE(broken.TakeFailures().isEmpty());
 
     messages.clear();
     broken.WriteAppInfo();
     EXPECT_EQ(messages, QStringList(4, expected));
+    EXPECT_EQ(broken.TakeFailures(), TFailures(4, TFailure::Error(expected)));
 
-    // Without a handler the failures stay quiet.
+    // Without a handler the failures are only kept.
     broken.SetOnError({});
     EXPECT_FALSE(broken.ReadBool(QStringLiteral("ShowClock")));
     EXPECT_FALSE(broken.WriteString(QStringLiteral("FontName"), QStringLiteral("Arial")));
+    EXPECT_EQ(broken.TakeFailures(), TFailures(2, TFailure::Error(expected)));
 }
 
 } // namespace

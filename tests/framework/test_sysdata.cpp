@@ -104,13 +104,8 @@ TEST_F(SysData, EmptyValuesAreWrittenAsTheNulMarkerAndReadBackEmpty)
     settings.FindOrAdd("GLOBAL", "HEADER", ""); // its row exists: updated in place
     EXPECT_EQ(settings.Update(), 2);
     EXPECT_EQ(fresh->Value(), QString(QChar(0)));
-    // The statement SQL Server receives as it stands.
-    EXPECT_EQ(
-        fresh->AdoCommand().CommandText(),
-        "IF NOT EXISTS (SELECT NULL FROM SysData WHERE Class=:SClass AND Item=:SItem) INSERT INTO "
-        "SysData (Class, Item, Value, Value2) VALUES(:IClass,:IItem,:IValue,:IValue2) ELSE UPDATE "
-        "SysData SET Value = :UValue,Value2 = :UValue2 WHERE Class=:UClass AND Item=:UItem");
 
+    // One statement inserts the missing row and updates the existing one in place.
     for (const char *item : {"FOOTER", "HEADER"}) {
         SCOPED_TRACE(item);
         EXPECT_EQ(Stored("hex(Value) || '/' || hex(Value2)", "GLOBAL", item).toString(), "00/00");

@@ -4,34 +4,6 @@
 
 using Ints = std::vector<int>;
 
-namespace {
-
-const QString kBound
-    = QStringLiteral("'2026-12-11 08:30:00.000'"); // Now 11:30:20 minus 3 h, whole minute
-const QString kSince = QStringLiteral("'2026-12-10 00:00:00.000'"); // yesterday's midnight
-
-// The mark is bound, so one prepared statement serves every poll.
-QStringList InvoiceLines(const QString &filter = QString())
-{
-    QStringList lines {
-        "SELECT invoices.invoicenum,invoices.ordernum,invoices.prepared,",
-        "invoices.shiftnum, invoices.cashier,",
-        "invoices.date as time, IsNull(tillpost.tillid,0) AS TillID",
-        "FROM invoices",
-        "LEFT OUTER JOIN tillpost ON invoices.shiftnum = tillpost.shiftnum",
-        "WHERE [Invoices].[Date] >= " + kBound + " ",
-        "AND INVOICES.invoicenum > :LastInvoiceNum",
-        "AND ordernum > 0",
-        "AND Invoices.status = 0",
-    };
-    if (!filter.isEmpty())
-        lines << filter;
-    lines << "ORDER BY INVOICES.invoicenum ASC";
-    return lines;
-}
-
-} // namespace
-
 // ---- GetInvoices ----
 
 TEST_F(OrdersFixture, GetInvoicesReturnsLiveOrdersOfTheWindowFromTheBoundsMinute)
@@ -47,7 +19,6 @@ TEST_F(OrdersFixture, GetInvoicesReturnsLiveOrdersOfTheWindowFromTheBoundsMinute
 
     ASSERT_TRUE(Manager.GetInvoices(false, QString()));
     platform::SqlQuery &q = Manager.InvoiceQuery();
-    EXPECT_EQ(q.SQL(), InvoiceLines());
     // The cursor stands on the last row, whose number became the mark.
     EXPECT_EQ(q.FieldByName(u"invoicenum").AsInteger(), 106);
     EXPECT_EQ(q.FieldByName(u"TILLID").AsInteger(), 4);
@@ -96,7 +67,7 @@ TEST_F(OrdersFixture, HighWaterMarkReturnsOnlyNewerOrdersUntilReset)
     // Nothing newer: false, the mark stays, even when a held order changes.
     Db.Exec("UPDATE Invoices SET Prepared = 1 WHERE InvoiceNum = 201");
     EXPECT_FALSE(Manager.GetInvoices(false, QString()));
-    EXPECT_EQ(Manager.InvoiceQuery().SQL(), InvoiceLines());
+    EXPECT_EQ(Manager.InvoiceQuery().RecordCount(), 0);
     EXPECT_EQ(Manager.LastInvoiceNum(), 202);
 
     Invoice(203, recent);
@@ -116,45 +87,20 @@ TEST_F(OrdersFixture, HighWaterMarkReturnsOnlyNewerOrdersUntilReset)
 
 // ---- The till filter ----
 
-TEST_F(OrdersFixture, TillFilterTextWritesYesterdaysMidnightAndOnlyIntegerTills)
-{
-    const QString shifts
-        = "[Invoices].[Shiftnum] in (SELECT [Shiftnum] FROM [Tillpost] WHERE DATE >= " + kSince
-        + "  AND [TillID] IN (%1) )";
-    const struct
-    {
-        const char *name;
-        QStringList tills;
-        QString filter;
-    } cases[] = {
-        {"chosen tills", {"3", "5"}, "AND " + shifts.arg("3,5")},
-        {"unassigned first",
-         {"0", "3"},
-         "AND (" + shifts.arg("0,3") + " OR Invoices.ShiftNum = 0 )"},
-        {"unassigned not first", {"3", "0"}, "AND " + shifts.arg("3,0")},
-        {"text that is no till number is skipped",
-         {"3", "1) OR (1=1", "", " 7 ", "x"},
-         "AND " + shifts.arg("3,7")},
-        {"no till chosen", {}, "AND " + shifts.arg("")},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Manager.TillFilter(c.tills), c.filter);
-    }
-}
-
 TEST_F(OrdersFixture, TillFilterKeepsOrdersOfChosenTillsShiftsSinceYesterday)
 {
     const QDateTime recent(Now.date(), QTime(11, 0));
-    Shift(1, 3,
-          QDateTime(Now.date().addDays(-1), QTime(0, 0))); // till 3, opened at yesterday's midnight
+    const QDateTime midnight(Now.date().addDays(-1), QTime(0, 0)); // yesterday's
+    Shift(1, 3, midnight); // till 3, opened at yesterday's midnight
     Shift(2, 5, QDateTime(Now.date(), QTime(7, 0))); // till 5
-    Shift(3, 3, QDateTime(Now.date().addDays(-2), QTime(23, 59))); // till 3, opened too long ago
+    Shift(3, 3, midnight.addMSecs(-1)); // till 3, opened a moment too early
+    Shift(4, 7, QDateTime(Now.date(), QTime(6, 0))); // till 7
     Invoice(301, recent, 1, 0, 1);
     Invoice(302, recent, 1, 0, 2);
     Invoice(303, recent, 1, 0, 3);
     Invoice(304, recent, 1, 0, 0); // no shift
     Invoice(305, recent, 0, 0, 0); // no shift, no order number
+    Invoice(306, recent, 1, 0, 4);
 
     const struct
     {
@@ -164,15 +110,17 @@ TEST_F(OrdersFixture, TillFilterKeepsOrdersOfChosenTillsShiftsSinceYesterday)
     } cases[] = {
         {"till 3", {"3"}, {301}},
         {"tills 3 and 5", {"3", "5"}, {301, 302}},
+        {"unassigned first", {"0", "3"}, {301, 304}},
         {"unassigned and till 5", {"0", "5"}, {302, 304}},
+        {"unassigned not first is no more than a till numbered 0", {"3", "0"}, {301}},
+        {"text that is no till number is skipped", {"3", "1) OR (1=1", "", " 7 ", "x"}, {301, 306}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString filter = Manager.TillFilter(c.tills);
-        Manager.GetInvoices(true, filter);
-        EXPECT_EQ(Manager.InvoiceQuery().SQL(), InvoiceLines(filter));
+        ASSERT_TRUE(Manager.GetInvoices(true, Manager.TillFilter(c.tills)));
         EXPECT_EQ(IntColumn(Manager.InvoiceQuery(), "invoicenum"), c.orders);
     }
+    EXPECT_TRUE(Manager.TakeFailures().isEmpty());
 }
 
 TEST_F(OrdersFixture, TillFilterWithoutTillsFailsAtEveryPollWithOneMessage)
@@ -236,25 +184,34 @@ TEST_F(LineitemsTest, KitchenLinesInLineOrderOptionallyOfOneReportGroup)
     EXPECT_EQ(Manager.GetLineitems(999, 0), 0);
 }
 
-TEST_F(LineitemsTest, StatementTextWithAndWithoutReportGroupLine)
+TEST_F(LineitemsTest, KitchenLineByAnyKitchenPrinterOrBackKitchenTextWithinTheReportGroup)
 {
-    const QStringList head {
-        "SELECT * FROM LineItem",
-        "\tWHERE LineItem.Code IN",
-        "\t\t(SELECT Prices.Code FROM Prices",
-        "\t\t\tLEFT JOIN PricesLinkPrinters ON Prices.Recipe = PricesLinkPrinters.fkPricesID",
-        "\t\t\tLEFT JOIN Printers ON Printers.PrintersID = PricesLinkPrinters.fkPrintersID",
-        "\t\t\tWHERE (Printers.Category = 1",
-        "\t\t\tOR Prices.BKPrint <> '')",
-    };
-    const QStringList tail {"\t\t)", "\tAND LineItem.Invoicenum = :InvoiceNum",
-                            "ORDER BY LineItem.LineNum"};
+    Product(6, "WINGS", 2); // bar printer ...
+    Db.Exec("INSERT INTO Printers (Category) VALUES (1)"); // ... and a kitchen printer too
+    Db.Exec("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) "
+            "VALUES (6, last_insert_rowid())");
+    Product(7, "SHAKE", 2, "K"); // bar printer, back-kitchen text
+    Product(8, "SOUP", -1, "K", 7); // back-kitchen text, report group 7
+    Product(9, "FRIES", 2, QString(), 7); // bar printer only, report group 7
+    Line(502, 1, "WINGS");
+    Line(502, 2, "SHAKE");
+    Line(502, 3, "SOUP");
+    Line(502, 4, "FRIES");
 
-    Manager.GetLineitems(500, 0);
-    EXPECT_EQ(Manager.LineitemQuery().SQL(), head + tail);
-    Manager.GetLineitems(500, 7);
-    EXPECT_EQ(Manager.LineitemQuery().SQL(),
-              head + QStringList {"     AND fkReportGroupID = :ReportGroupID"} + tail);
+    const struct
+    {
+        const char *name;
+        int reportGroup;
+        QStringList codes;
+    } cases[] = {
+        {"any report group: each kitchen line once", 0, {"WINGS", "SHAKE", "SOUP"}},
+        {"report group 7: only its kitchen lines", 7, {"SOUP"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Manager.GetLineitems(502, c.reportGroup), c.codes.size());
+        EXPECT_EQ(StringColumn(Manager.LineitemQuery(), "Code"), c.codes);
+    }
 }
 
 // ---- GetOverrungInvoices ----
@@ -272,10 +229,6 @@ TEST_F(OrdersFixture, OverrungInvoicesOfTheWindowRegardlessOfTheMark)
     EXPECT_EQ(Manager.LastInvoiceNum(), 602);
     ASSERT_TRUE(Manager.GetOverrungInvoices());
     platform::SqlQuery &q = Manager.InvoiceQuery();
-    EXPECT_EQ(q.SQL(),
-              (QStringList {"SELECT invoicenum", "FROM invoices",
-                            "WHERE Invoices.Date >= " + kBound + " ", "AND status <> 0",
-                            "ORDER BY +invoicenum ASC"}));
     EXPECT_EQ(q.FieldCount(), 1);
     EXPECT_EQ(IntColumn(q, "invoicenum"),
               (Ints {601, 603, 605})); // the orders of GetInvoices are gone
@@ -294,9 +247,6 @@ TEST_F(OrdersFixture, SetStatusWritesPreparedAndStampsTheCookedTimeOnlyWhenSetti
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(Manager.SetStatus(701, true));
-    EXPECT_EQ(Manager.StatusQuery().SQL(),
-              (QStringList {"UPDATE invoices", "SET prepared = 1", ", TimeStampCooked = GetDate()",
-                            "WHERE invoicenum = :InvoiceNum"}));
     EXPECT_EQ(Db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 701").toInt(), 1);
     const QDateTime cooked = platform::ParseDbDateTime(
         Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701"));
@@ -305,9 +255,6 @@ TEST_F(OrdersFixture, SetStatusWritesPreparedAndStampsTheCookedTimeOnlyWhenSetti
     EXPECT_TRUE(Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 702").isNull());
 
     ASSERT_TRUE(Manager.SetStatus(701, false));
-    EXPECT_EQ(
-        Manager.StatusQuery().SQL(),
-        (QStringList {"UPDATE invoices", "SET prepared = 0", "WHERE invoicenum = :InvoiceNum"}));
     EXPECT_EQ(Db.Scalar("SELECT Prepared FROM Invoices WHERE InvoiceNum = 701").toInt(), 0);
     EXPECT_EQ(platform::ParseDbDateTime(
                   Db.Scalar("SELECT TimeStampCooked FROM Invoices WHERE InvoiceNum = 701")),

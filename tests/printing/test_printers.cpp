@@ -334,7 +334,7 @@ TEST_F(TillLinks, VelaPrintersCarryTheDefinitionOfTheirPrinter)
 
 // ---- copies that are not implemented ----
 
-TEST_F(TillLinks, CopiesChangeNothingAndSayTheyAreNotImplemented)
+TEST_F(TillLinks, CopiesChangeNothingAndHandBackThatTheyAreNotImplemented)
 {
     platform::ScriptedResponder dialogs(platform::DialogAnswer(platform::mrOk));
     Link(10, Bar, QStringLiteral("A"));
@@ -349,21 +349,20 @@ TEST_F(TillLinks, CopiesChangeNothingAndSayTheyAreNotImplemented)
     linkCopy.CopyFrom(*vela.Items(0));
     TVelaPrintersItem velaCopy;
     velaCopy.CopyFrom(*vela.Items(0));
+    velaCopy.CopyFrom(*vela.Items(0));
 
     EXPECT_EQ(printerCopy.PrintersID(), -1);
     EXPECT_EQ(linkCopy.fkPrintersID(), -1);
     EXPECT_EQ(velaCopy.PrinterItem().PrintersID(), -1);
-    ASSERT_EQ(dialogs.Requests().size(), 3);
-    EXPECT_EQ(dialogs.Requests()[0].Kind, QStringLiteral("MessageBox"));
-    EXPECT_EQ(dialogs.Requests()[0].Text,
-              QStringLiteral("T_PrintersItem.Clone not implemented yet"));
-    EXPECT_EQ(dialogs.Requests()[1].Kind, QStringLiteral("MessageBox"));
-    EXPECT_EQ(dialogs.Requests()[1].Text,
-              QStringLiteral("TTillsLinkPrintersItem.Clone not implemented"));
-    EXPECT_EQ(dialogs.Requests()[2].Kind, QStringLiteral("MsgDlg"));
-    EXPECT_EQ(dialogs.Requests()[2].Type, platform::mtInformation);
-    EXPECT_EQ(dialogs.Requests()[2].Text,
-              QStringLiteral("TVelaPrintersItem.Clone not implemented"));
+    EXPECT_EQ(printerCopy.TakeFailures(),
+              TFailures {TFailure::Info("T_PrintersItem.Clone not implemented yet")});
+    EXPECT_EQ(linkCopy.TakeFailures(),
+              TFailures {TFailure::Info("TTillsLinkPrintersItem.Clone not implemented")});
+    // One failure per copy, in order; taking them empties the list.
+    const TFailure velaFailure = TFailure::Info("TVelaPrintersItem.Clone not implemented");
+    EXPECT_EQ(velaCopy.TakeFailures(), (TFailures {velaFailure, velaFailure}));
+    EXPECT_TRUE(velaCopy.TakeFailures().isEmpty());
+    EXPECT_TRUE(dialogs.Requests().isEmpty()); // the caller shows them
 }
 
 } // namespace

@@ -540,17 +540,17 @@ TEST_F(Settings, QuotesInValuesRoundTrip)
 TEST_F(Settings, IPAddressesWithQuotesAreSavedAndReadBack)
 {
     global.IPAddresses() = {"192.168.1.10", "O'Brien's laptop", "", "10.0.0.2"};
-    EXPECT_TRUE(global.SaveIPAddresses());
+    EXPECT_EQ(global.SaveIPAddresses(), std::nullopt);
     EXPECT_EQ(StoredAddresses(), global.IPAddresses());
 
     TVelaGlobalSettings reader;
     reader.SetAdoConnection(&db.Connection());
-    reader.Populate();
+    EXPECT_EQ(reader.Populate(), std::nullopt);
     EXPECT_EQ(reader.IPAddresses(), global.IPAddresses());
 
     // An empty table leaves the list as it was.
     db.Exec("DELETE FROM IPADDRESS");
-    EXPECT_TRUE(reader.PopulateIPAddresses());
+    EXPECT_EQ(reader.PopulateIPAddresses(), std::nullopt);
     EXPECT_EQ(reader.IPAddresses().size(), 4);
     EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
@@ -558,42 +558,41 @@ TEST_F(Settings, IPAddressesWithQuotesAreSavedAndReadBack)
 TEST_F(Settings, FailedSaveOfIPAddressesKeepsTheStoredList)
 {
     global.IPAddresses() = {"10.0.0.1", "10.0.0.2"};
-    ASSERT_TRUE(global.SaveIPAddresses());
+    ASSERT_EQ(global.SaveIPAddresses(), std::nullopt);
     db.Exec("CREATE TRIGGER RefuseAddress BEFORE INSERT ON IPADDRESS WHEN NEW.Address = 'refused' "
             "BEGIN SELECT RAISE(ABORT, 'address refused'); END");
 
     global.IPAddresses() = {"10.0.0.9", "refused", "10.0.0.10"};
-    EXPECT_FALSE(global.SaveIPAddresses());
+    const TOutcome failed = global.SaveIPAddresses();
     EXPECT_EQ(StoredAddresses(), QStringList({"10.0.0.1", "10.0.0.2"}));
-    ASSERT_EQ(dialogs.Requests().size(), 1);
-    const platform::DialogRequest &shown = dialogs.Requests()[0];
-    EXPECT_EQ(shown.Kind, "MsgDlg");
-    EXPECT_EQ(shown.Type, platform::mtInformation);
-    EXPECT_EQ(shown.Buttons, platform::MsgDlgButtons({platform::mbOK}));
-    EXPECT_TRUE(shown.Text.startsWith("Could not save the IP addresses. Reason: "))
-        << shown.Text.toStdString();
-    EXPECT_TRUE(shown.Text.contains("address refused")) << shown.Text.toStdString();
-    EXPECT_TRUE(shown.Text.endsWith("\rRaised in TVelaGlobalSettings.SaveIPAddresses"));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->Information);
+    EXPECT_TRUE(failed->Text.startsWith("Could not save the IP addresses. Reason: "))
+        << failed->Text.toStdString();
+    EXPECT_TRUE(failed->Text.contains("address refused")) << failed->Text.toStdString();
+    EXPECT_TRUE(failed->Text.endsWith("\rRaised in TVelaGlobalSettings.SaveIPAddresses"));
+    EXPECT_TRUE(dialogs.Requests().isEmpty()); // the caller shows it
 
     // The connection is usable afterwards: the next save goes through.
     db.Exec("DROP TRIGGER RefuseAddress");
-    EXPECT_TRUE(global.SaveIPAddresses());
+    EXPECT_EQ(global.SaveIPAddresses(), std::nullopt);
     EXPECT_EQ(StoredAddresses(), global.IPAddresses());
 }
 
-TEST_F(Settings, FailedLoadOfIPAddressesIsReportedAndTheLoadGoesOn)
+TEST_F(Settings, FailedLoadOfIPAddressesIsReturnedAndTheLoadGoesOn)
 {
     db.Exec("DROP TABLE IPADDRESS");
     global.IPAddresses() = {"kept"};
-    global.Populate();
+    const TOutcome failed = global.Populate();
     EXPECT_EQ(global.Count(), 108);
     EXPECT_EQ(global.IPAddresses(), QStringList({"kept"}));
-    ASSERT_EQ(dialogs.Requests().size(), 1);
-    const QString text = dialogs.Requests()[0].Text;
-    EXPECT_EQ(dialogs.Requests()[0].Type, platform::mtInformation);
-    EXPECT_TRUE(text.startsWith("Could not load the list of IP addresses.\rReason: "))
-        << text.toStdString();
-    EXPECT_TRUE(text.endsWith("\rRaised in TVelaGlobalSettings.PopulateIPAddresses"));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->Information);
+    EXPECT_TRUE(failed->Text.startsWith("Could not load the list of IP addresses.\rReason: "))
+        << failed->Text.toStdString();
+    EXPECT_TRUE(failed->Text.endsWith("\rRaised in TVelaGlobalSettings.PopulateIPAddresses"));
+    EXPECT_EQ(global.PopulateIPAddresses(), failed); // the same failure when asked alone
+    EXPECT_TRUE(dialogs.Requests().isEmpty()); // the caller shows it
 }
 
 TEST_F(Settings, BundleSharesItsConnectionAndClearingForgetsTheReferences)
