@@ -55,8 +55,6 @@ void TmoxAppInfo::KeepFailure()
     const QString message
         = QStringLiteral("Cannot open key ") + m_key + QStringLiteral(" for reading");
     m_failures << TFailure::Error(message);
-    if (m_onError)
-        m_onError(this, message);
 }
 
 bool TmoxAppInfo::ReadBool(const QString &name)

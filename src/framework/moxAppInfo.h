@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <utility>
 
 // The registry roots the component can use, in this order. Based on int so that any
@@ -26,17 +25,14 @@ enum TRegKeys : int {
 //
 // Every read and write opens Key, creating it when missing. When it cannot be opened (or a
 // write fails), the call gives its failure value and keeps the error "Cannot open key " +
-// Key + " for reading" for its caller to take (TakeFailures) and show or log; OnError, when
-// set, also receives it as it happens. A value of another type than the one asked for
-// reads as that failure value too, and is no error. Nothing here throws or opens a window.
-// Main thread only.
+// Key + " for reading" for its caller to take (TakeFailures) and show or log. A value of
+// another type than the one asked for reads as that failure value too, and is no error.
+// Nothing here throws or opens a window. Main thread only.
 class TmoxAppInfo : public QObject
 {
     Q_OBJECT
 
 public:
-    using TErrorEvent = std::function<void(QObject *sender, const QString &message)>;
-
     // The registry store is the one VELA_REGISTRY_DIR names at construction.
     explicit TmoxAppInfo(QObject *owner = nullptr);
 
@@ -47,8 +43,6 @@ public:
     void SetKey(const QString &value) { m_key = value; }
     QString AppName() const { return m_appName; }
     void SetAppName(const QString &value) { m_appName = value; }
-    const TErrorEvent &OnError() const { return m_onError; }
-    void SetOnError(TErrorEvent handler) { m_onError = std::move(handler); }
     bool SilentShutdown() const { return m_silentShutdown; }
     void SetSilentShutdown(bool value) { m_silentShutdown = value; }
     // The errors of the calls since they were last taken, one per failed call, in order.
@@ -94,7 +88,6 @@ private:
     TRegKeys m_hKey = LOCAL_MACHINE;
     QString m_key = QStringLiteral("\\SOFTWARE\\Zentrix");
     QString m_appName = QStringLiteral("App Name Here");
-    TErrorEvent m_onError;
     TFailures m_failures;
     bool m_silentShutdown = false;
     platform::Registry m_registry;

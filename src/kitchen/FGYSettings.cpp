@@ -418,10 +418,8 @@ void TfrmGYSettings::BuildWindow()
 void TfrmGYSettings::FormCreate()
 {
     TGalleySettings::ConfigureAppInfo(m_appInfo);
-    m_appInfo.SetOnError([](QObject *, const QString &message) {
-        qWarning().noquote() << "Galley settings:" << message;
-    });
     m_appInfo.WriteAppInfo();
+    LogRegistryFailures();
 
     m_tills = std::make_unique<TTills>();
     m_tills->SetAdoConnection(m_connection);
@@ -493,10 +491,18 @@ TMonitorSettings TfrmGYSettings::MonitorSettings() const
 
 // --- registry values -------------------------------------------------------------------
 
+// A registry store that cannot be used leaves the defaults on screen; the log says why.
+void TfrmGYSettings::LogRegistryFailures()
+{
+    for (const TFailure &failure : m_appInfo.TakeFailures())
+        qWarning().noquote() << "Galley settings:" << failure.Text;
+}
+
 bool TfrmGYSettings::LoadSettings()
 {
     TGalleySettings s = Settings(); // a colour never stored keeps the box's colour
     s.Load(m_appInfo);
+    LogRegistryFailures();
     m_loadedReportGroup = s.ReportGroup;
     PopulatecboReportGroup();
     ApplyToControls(s);
@@ -539,6 +545,7 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
 void TfrmGYSettings::SaveSettings()
 {
     Settings().Save(m_appInfo);
+    LogRegistryFailures();
     m_filters.StoreTillFilterIDs(TickedIDs(lstTillIDs));
     m_filters.StorePrinterFilterIDs(TickedIDs(lstPrinters));
 }

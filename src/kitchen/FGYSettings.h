@@ -173,6 +173,7 @@ private:
     void FormDestroy();
     void FormResize();
     void ApplyToControls(const TGalleySettings &settings);
+    void LogRegistryFailures();
     void ShowFilterFlags();
     void btnOKClick();
     void btnEditDBConnectionClick();

@@ -105,7 +105,7 @@ struct TGalleySettings
     static TGalleySettings Read(TmoxAppInfo &appInfo); // Load into a default object
 
     // Writes every value but DisablePending; ReportGroup only when it is not negative (no
-    // group chosen). False when a write failed (appInfo's OnError has been told).
+    // group chosen). False when a write failed (appInfo keeps the failure).
     bool Save(TmoxAppInfo &appInfo) const;
 
     bool operator==(const TGalleySettings &) const = default;

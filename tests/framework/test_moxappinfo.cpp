@@ -25,18 +25,9 @@ const QString ZentrixKey = QStringLiteral("\\SOFTWARE\\Zentrix");
 class AppInfoTest : public ::testing::Test
 {
 protected:
-    AppInfoTest()
-    {
-        info.SetOnError([this](QObject *sender, const QString &message) {
-            EXPECT_EQ(sender, &info);
-            errors << message;
-        });
-    }
-
     testsupport::TempRegistry tempRegistry; // before the component: it reads the folder once
     TmoxAppInfo info;
     Registry reg;
-    QStringList errors;
 };
 
 TEST_F(AppInfoTest, DefaultsAtCreation)
@@ -46,7 +37,6 @@ TEST_F(AppInfoTest, DefaultsAtCreation)
     EXPECT_EQ(fresh.Key(), ZentrixKey);
     EXPECT_EQ(fresh.AppName(), QStringLiteral("App Name Here"));
     EXPECT_FALSE(fresh.SilentShutdown());
-    EXPECT_FALSE(fresh.OnError());
 }
 
 TEST_F(AppInfoTest, UnwrittenValuesGiveTheFailureValueAndCreateTheKey)
@@ -56,7 +46,6 @@ TEST_F(AppInfoTest, UnwrittenValuesGiveTheFailureValueAndCreateTheKey)
     EXPECT_TRUE(reg.KeyExists(RegistryRoot::LocalMachine, ZentrixKey));
     EXPECT_EQ(info.ReadString(QStringLiteral("FontName")), QString());
     EXPECT_EQ(info.ReadInteger(QStringLiteral("Columns"), 6), 6);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     EXPECT_TRUE(info.TakeFailures().isEmpty());
 }
 
@@ -106,7 +95,7 @@ TEST_F(AppInfoTest, ReadersTakeTheirOwnTypeAndRefuseOthers)
         EXPECT_EQ(info.ReadString(name), QString::fromLatin1(c.asString));
         EXPECT_EQ(info.ReadInteger(name, Default), c.asInteger);
     }
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(info.TakeFailures().isEmpty());
 }
 
 TEST_F(AppInfoTest, WritesReadBackAndKeepTheStoredForms)
@@ -128,7 +117,7 @@ TEST_F(AppInfoTest, WritesReadBackAndKeepTheStoredForms)
     EXPECT_TRUE(info.WriteBool(QStringLiteral("ShowClock"), false));
     EXPECT_FALSE(info.ReadBool(QStringLiteral("ShowClock")));
     EXPECT_EQ(reg.ReadInteger(LM, ZentrixKey, QStringLiteral("ShowClock")), 0);
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(info.TakeFailures().isEmpty());
 }
 
 TEST_F(AppInfoTest, HKeySelectsTheRootAndUnknownValuesFallBackToLocalMachine)
@@ -249,7 +238,7 @@ TEST_F(AppInfoTest, WriteAppInfoWritesTheFourFacts)
     EXPECT_TRUE(day == before.toString(QStringLiteral("yyyyMMdd"))
                 || day == after.toString(QStringLiteral("yyyyMMdd")))
         << executed.toStdString();
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(info.TakeFailures().isEmpty());
 }
 
 TEST_F(AppInfoTest, AnUnusableStoreReportsEveryCallAndGivesFailureValues)
@@ -262,11 +251,6 @@ TEST_F(AppInfoTest, AnUnusableStoreReportsEveryCallAndGivesFailureValues)
             QFile::encodeName(dir.filePath(QStringLiteral("plain-file/registry"))));
 
     TmoxAppInfo broken;
-    QStringList messages;
-    broken.SetOnError([&](QObject *sender, const QString &message) {
-        EXPECT_EQ(sender, &broken);
-        messages << message;
-    });
     const QString expected = QStringLiteral("Cannot open key \\SOFTWARE\\Zentrix for reading");
 
     EXPECT_EQ(broken.ReadString(QStringLiteral("FontName")),
@@ -276,21 +260,12 @@ TEST_F(AppInfoTest, AnUnusableStoreReportsEveryCallAndGivesFailureValues)
     EXPECT_FALSE(broken.WriteBool(QStringLiteral("ShowClock"), true));
     EXPECT_FALSE(broken.WriteString(QStringLiteral("FontName"), QStringLiteral("Arial")));
     EXPECT_FALSE(broken.WriteInteger(QStringLiteral("Columns"), 4));
-    EXPECT_EQ(messages, QStringList(6, expected));
-    // Each failed call also keeps its error for the caller, as an error to show.
+    // Each failed call keeps its error for the caller, as an error to show, in order.
     EXPECT_EQ(broken.TakeFailures(), TFailures(6, TFailure::Error(expected)));
     EXPECT_TRUE(broken.TakeFailures().isEmpty());
 
-    messages.clear();
     broken.WriteAppInfo();
-    EXPECT_EQ(messages, QStringList(4, expected));
     EXPECT_EQ(broken.TakeFailures(), TFailures(4, TFailure::Error(expected)));
-
-    // Without a handler the failures are only kept.
-    broken.SetOnError({});
-    EXPECT_FALSE(broken.ReadBool(QStringLiteral("ShowClock")));
-    EXPECT_FALSE(broken.WriteString(QStringLiteral("FontName"), QStringLiteral("Arial")));
-    EXPECT_EQ(broken.TakeFailures(), TFailures(2, TFailure::Error(expected)));
 }
 
 } // namespace
