@@ -976,7 +976,7 @@ void TfrmSettings::OneCashupToggled(bool checked)
         != mrYes)
         return;
     const QTime dayStart = GlobalItem(TVelaGlobalItem::DayStart).AsTime();
-    LinkAllTillsToDailyShopCashups(QDateTime(QDate(1899, 12, 30), dayStart));
+    ShowFailures(LinkAllTillsToDailyShopCashups(QDateTime(QDate(1899, 12, 30), dayStart)).Messages);
 }
 
 void TfrmSettings::ApplyExampleColours()
