@@ -30,6 +30,7 @@
 // outlive the window.
 
 #include "clsDepartments.h"
+#include "clsReportGroups.h"
 
 #include "suite/clsVelaSettings.h"
 
@@ -100,13 +101,7 @@ public:
     };
     // One report group with the head office's percentages, as the "Report Group" list
     // holds it.
-    struct TReportGroups
-    {
-        int ReportGroupID = 0;
-        QString Description;
-        double Royalty = 0;
-        double Advertising = 0;
-    };
+    using TReportGroups = TReportGroup;
 
     TfrmSettings(TVelaSettings &settings, platform::SqlConnection *connection,
                  QWidget *parent = nullptr);

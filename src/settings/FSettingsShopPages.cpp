@@ -874,19 +874,9 @@ void TfrmSettings::LoadReportGroups()
     m_loading = true;
     m_reportGroups.clear();
     cboReportGroup->clear();
-    platform::SqlQuery q(m_connection);
-    q.SetSQL(QStringLiteral("SELECT * FROM [reportgroup]"));
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-        TReportGroups group;
-        group.ReportGroupID = q.FieldByName(u"ReportGroupID").AsInteger();
-        group.Description = q.FieldByName(u"Description").AsString();
-        group.Royalty = q.FieldByName(u"Royalty").AsFloat();
-        group.Advertising = q.FieldByName(u"Advertising").AsFloat();
-        m_reportGroups.push_back(group);
+    m_reportGroups = LoadReportGroupList(m_connection);
+    for (const TReportGroups &group : m_reportGroups)
         cboReportGroup->addItem(group.Description);
-    }
-    q.Close();
     if (!m_reportGroups.empty()) {
         cboReportGroup->setCurrentIndex(0);
         ShowReportGroup(0);
@@ -923,16 +913,7 @@ void TfrmSettings::StoreReportGroup(int index)
 
 void TfrmSettings::SaveReportGroups()
 {
-    platform::SqlCommand command(m_connection);
-    command.SetCommandText(
-        QStringList {QStringLiteral("UPDATE [ReportGroup] SET [Advertising] = :Advertising,"),
-                     QStringLiteral("[Royalty] = :Royalty WHERE [ReportGroupID] = :ID ")});
-    for (const TReportGroups &group : m_reportGroups) {
-        command.SetParam(QStringLiteral("ID"), group.ReportGroupID);
-        command.SetParam(QStringLiteral("Advertising"), group.Advertising);
-        command.SetParam(QStringLiteral("Royalty"), group.Royalty);
-        command.Execute();
-    }
+    SaveReportGroupPercentages(m_connection, m_reportGroups);
 }
 
 void TfrmSettings::ApplyVisibilitySettings()
