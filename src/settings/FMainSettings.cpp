@@ -56,8 +56,8 @@ TfrmSettings::TfrmSettings(TVelaSettings &settings, platform::SqlConnection *con
     : QDialog(parent)
     , m_settings(settings)
     , m_connection(connection)
-    , m_qryTills(connection)
 {
+    m_tills.SetAdoConnection(connection);
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Application Settings"));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -894,10 +894,8 @@ void TfrmSettings::FillPrinterLists()
 void TfrmSettings::LoadTillList()
 {
     TWaitCursor wait;
-    m_qryTills.Close();
-    m_qryTills.SetSQL(
-        QStringList {QStringLiteral("SELECT * FROM Tills"), QStringLiteral("ORDER BY TillID")});
-    m_qryTills.Open();
+    m_tills.Clear(); // an empty table leaves the collection as it was
+    m_tills.LoadAll();
     ShowDisplayedTill();
 }
 
@@ -905,14 +903,11 @@ void TfrmSettings::ShowDisplayedTill()
 {
     lblTillID->clear();
     lblComputerName->clear();
-    if (!m_qryTills.Active())
-        return;
-    for (m_qryTills.First(); !m_qryTills.Eof(); m_qryTills.Next()) {
-        if (m_qryTills.FieldByName(u"TillID").AsInteger() == m_displayedTill) {
-            lblTillID->setText(m_qryTills.FieldByName(u"TillID").AsString());
-            QString name = m_qryTills.FieldByName(u"Computer Name").AsString();
-            name.remove(QChar(0));
-            lblComputerName->setText(name);
+    for (int i = 0; i < m_tills.Count(); ++i) {
+        const TTillsItem *till = m_tills.Items(i);
+        if (till->TillID() == m_displayedTill) {
+            lblTillID->setText(QString::number(till->TillID()));
+            lblComputerName->setText(QString(till->ComputerName()).remove(QChar(0)));
             return;
         }
     }

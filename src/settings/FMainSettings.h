@@ -384,7 +384,7 @@ private:
 
     TVelaSettings &m_settings;
     platform::SqlConnection *m_connection;
-    platform::SqlQuery m_qryTills;
+    TTills m_tills; // every till, for the "Selected Till" bar
     std::unique_ptr<TfrmTillIDSelect> m_tillSelect;
     TDepartments m_departments;
     TTillsLinkDepartment m_departmentLinks;
