@@ -3,10 +3,9 @@
 #include "FSettingsPrinters.h"
 #include "SettingsRows.h"
 #include "SettingsWidgets.h"
+#include "clsSaveSnapshot.h"
 #include "modSettingsPaths.h"
 
-#include "controls/ColorBox.h"
-#include "controls/NumEditPro.h"
 #include "tills/FTillIDSelect.h"
 
 #include "framework/clsEZXException.h"
@@ -19,9 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,15 +28,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 const QString TfrmSettings::SupportTelephone = QStringLiteral("021 555 0199");
 
@@ -662,52 +654,6 @@ void TfrmSettings::EnableApply(bool value)
     btnApply->setEnabled(value);
     btnRevert->setEnabled(value);
 }
-
-namespace {
-
-// The flags (and a new row's key) of every item a save may write, put back when the save's
-// transaction is rolled back: an item the database never kept is written again by the next
-// Apply, with an INSERT where it was new.
-class TSaveSnapshot
-{
-public:
-    void Take(TRootCollection &collection)
-    {
-        for (int i = 0; i < collection.Count(); ++i) {
-            TRootCollectionItem *item = collection.Items(i);
-            m_items.push_back({&collection, item, item->Modified(), item->NewRecord()});
-        }
-    }
-    void Restore()
-    {
-        for (const Entry &e : m_items) {
-            if (e.Collection->IndexOf(e.Item) < 0)
-                continue;
-            e.Item->SetModified(e.Modified);
-            e.Item->SetNewRecord(e.NewRecord);
-            if (!e.NewRecord)
-                continue;
-            if (auto *printer = dynamic_cast<T_PrintersItem *>(e.Item))
-                printer->SetPrintersID(-1);
-            else if (auto *link = dynamic_cast<TTillsLinkPrintersItem *>(e.Item))
-                link->SetTillsLinkPrintersID(-1);
-            else if (auto *department = dynamic_cast<TTillsLinkDepartmentItem *>(e.Item))
-                department->SetTillsLinkDepartmentID(0);
-        }
-    }
-
-private:
-    struct Entry
-    {
-        TRootCollection *Collection;
-        TRootCollectionItem *Item;
-        bool Modified;
-        bool NewRecord;
-    };
-    std::vector<Entry> m_items;
-};
-
-} // namespace
 
 bool TfrmSettings::SaveChanges()
 {
