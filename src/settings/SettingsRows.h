@@ -80,16 +80,17 @@ template<class R> void ConnectChange(QWidget *control, R *receiver, void (R::*sl
         QObject::connect(edit, &QLineEdit::textChanged, receiver, slot);
 }
 
-// The window's member a row's control is kept in. Its type says what is made and how the
-// item converts unless the row says otherwise: a check box a Boolean, a list an Index, a
-// spin box an Integer (one decimal: a Float), a currency edit a Currency, a line edit Text,
-// a time edit a Time (shown HH:mm), a colour list a Colour. Empty for a row of text only.
+// The window's member a row's control is kept in (referred to, so the window must outlive
+// the row). Its type says what is made and how the item converts unless the row says
+// otherwise: a check box a Boolean, a list an Index, a spin box an Integer, a spin box with
+// decimals (one) a Float, a currency edit a Currency, a line edit Text, a time edit a Time
+// (shown HH:mm), a colour list a Colour. Empty for a row of text only.
 class TSlot
 {
 public:
     TSlot() = default;
     template<class T>
-    TSlot(T *&member) // NOLINT: a row names its member as it is
+    TSlot(T *&member) // implicit: a row names its member as it is
         : m_make([&member](QWidget *parent) -> QWidget * { return member = new T(parent); })
         , m_conversion(Natural<T>())
     { }
