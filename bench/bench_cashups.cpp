@@ -104,7 +104,7 @@ void Relink(benchmark::State &state, bool alreadyLinked)
         TimedProgress progress(window);
         const qint64 before = db.Connection().StatementCount();
         progress.Start();
-        const bool ok = LinkAllTillsToDailyShopCashups(dayStart, progress);
+        const bool ok = LinkAllTillsToDailyShopCashups(dayStart, progress).Updated;
         progress.Lap();
         statements += db.Connection().StatementCount() - before;
         longestGapNs = std::max(longestGapNs, progress.LongestGapNs);

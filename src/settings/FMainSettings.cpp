@@ -1,11 +1,11 @@
 #include "FMainSettings.h"
 
 #include "FSettingsPrinters.h"
+#include "SettingsRows.h"
 #include "SettingsWidgets.h"
+#include "clsSaveSnapshot.h"
 #include "modSettingsPaths.h"
 
-#include "controls/ColorBox.h"
-#include "controls/NumEditPro.h"
 #include "tills/FTillIDSelect.h"
 
 #include "framework/clsEZXException.h"
@@ -18,9 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,19 +28,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 const QString TfrmSettings::SupportTelephone = QStringLiteral("021 555 0199");
 
 using namespace settingsui;
+using L = TVelaLocalItem;
+using C = TfrmSettings::TConversion;
 
 namespace {
 
@@ -56,11 +51,14 @@ TfrmSettings::TfrmSettings(TVelaSettings &settings, platform::SqlConnection *con
     : QDialog(parent)
     , m_settings(settings)
     , m_connection(connection)
-    , m_qryTills(connection)
 {
+    m_tills.SetAdoConnection(connection);
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Application Settings"));
     setFont(QFont(QStringLiteral("Arial"), 8));
+    m_bind = [this](QWidget *control, const settingsui::TItem &item, TConversion conversion) {
+        Bind(control, item, conversion);
+    };
     BuildWindow();
     setFixedSize(782, 539);
 
@@ -184,78 +182,46 @@ void TfrmSettings::BuildWindow()
 
 QWidget *TfrmSettings::BuildInvoicingPage()
 {
-    auto *page = Named(new QWidget, "tsInvoicing");
-    auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 4, 4, 4);
-
-    auto *amounts = Group(page, QStringLiteral("Confirmation Amounts"));
-    auto *amountsForm = Form(amounts);
-    currNewCustomers = Named(new TmoxCurrency(amounts), "currNewCustomers");
-    currOtherCustomers = Named(new TmoxCurrency(amounts), "currOtherCustomers");
-    amountsForm->addRow(QStringLiteral("New Customers"), currNewCustomers);
-    amountsForm->addRow(QStringLiteral("Other Customers"), currOtherCustomers);
-    Bind(currNewCustomers, TVelaLocalItem::InvConNew, TConversion::Currency);
-    Bind(currOtherCustomers, TVelaLocalItem::InvConOth, TConversion::Currency);
-
-    auto *general = Group(page, QStringLiteral("General"));
-    auto *generalGrid = new QGridLayout(general);
-    generalGrid->setContentsMargins(6, 4, 6, 4);
-    generalGrid->setVerticalSpacing(3);
-    auto *lists = new QFormLayout;
-    cboFormLook
-        = Combo(general, "cboFormLook", {QStringLiteral("Normal"), QStringLiteral("Touchscreen")});
-    cboOpeningForm
-        = Combo(general, "cboOpeningForm", {QStringLiteral("Main"), QStringLiteral("GUI")});
-    cboDefaultTransaction = Combo(general, "cboDefaultTransaction",
-                                  {QStringLiteral("Counter"), QStringLiteral("Collect"),
-                                   QStringLiteral("Delivery"), QStringLiteral("Table")});
-    numTillFloat = Named(new TmoxCurrency(general), "numTillFloat");
-    spinCloseDelay = Spin(general, "spinCloseDelay", 0, 10);
-    spinGridSize = Named(new QDoubleSpinBox(general), "spinGridSize");
-    spinGridSize->setRange(1, 10);
-    spinGridSize->setDecimals(1);
-    lists->addRow(QStringLiteral("Form Look"), cboFormLook);
-    lists->addRow(QStringLiteral("Opening Form"), cboOpeningForm);
-    lists->addRow(QStringLiteral("Default Transaction Type"), cboDefaultTransaction);
-    lists->addRow(QStringLiteral("Float"), numTillFloat);
-    lists->addRow(QStringLiteral("Payment Screen Delay"), spinCloseDelay);
-    lists->addRow(QStringLiteral("Grid Size Modifier"), spinGridSize);
-    generalGrid->addLayout(lists, 0, 0);
-    auto *checks = new QVBoxLayout;
-    chkPersistUser = Check(general, "chkPersistUser", QStringLiteral("Persist User"));
-    chkConvertToCounter = Check(general, "chkConvertToCounter",
-                                QStringLiteral("Convert delivery to counter if address fails"));
-    chkPromptForCounter = Check(general, "chkPromptForCounter",
-                                QStringLiteral("Prompt for Name for Counter Deliveries"));
-    chkDupCustWarning
-        = Check(general, "chkDupCustWarning", QStringLiteral("Warn if duplicate customer exists"));
-    chkPromptTransType
-        = Check(general, "chkPromptTransType", QStringLiteral("Prompt For Transaction Type"));
-    chkUseTableNums = Check(general, "chkUseTableNums", QStringLiteral("Use Table Numbers"));
-    for (QCheckBox *c : {chkPersistUser, chkConvertToCounter, chkPromptForCounter,
-                         chkDupCustWarning, chkPromptTransType, chkUseTableNums})
-        checks->addWidget(c);
-    checks->addStretch(1);
-    generalGrid->addLayout(checks, 0, 1);
-    Bind(cboFormLook, TVelaLocalItem::FormLook, TConversion::Index7);
-    Bind(cboOpeningForm, TVelaLocalItem::OpeningForm, TConversion::Index7);
-    Bind(cboDefaultTransaction, TVelaLocalItem::DefTransType, TConversion::Index);
-    Bind(numTillFloat, TVelaLocalItem::TillFloat, TConversion::FloatAsCurrency);
-    Bind(spinCloseDelay, TVelaLocalItem::CloseDelay, TConversion::Integer);
-    Bind(spinGridSize, TVelaLocalItem::GridSize, TConversion::Float);
-    Bind(chkPersistUser, TVelaLocalItem::GenPersistUser, TConversion::Boolean);
-    Bind(chkConvertToCounter, TVelaLocalItem::Convert2Counter, TConversion::Boolean);
-    Bind(chkPromptForCounter, TVelaLocalItem::CounterPromptName, TConversion::Boolean);
-    Bind(chkDupCustWarning, TVelaLocalItem::DupCustWarn, TConversion::Boolean);
-    Bind(chkPromptTransType, TVelaLocalItem::PromptTransType, TConversion::Boolean);
-    Bind(chkUseTableNums, TVelaLocalItem::InvTblNum, TConversion::Boolean);
-
+    QWidget *page = RowPage(
+        "tsInvoicing",
+        {
+            TRow::Group("Confirmation Amounts", 0, 0),
+            {currNewCustomers, "currNewCustomers", "New Customers", L::InvConNew},
+            {currOtherCustomers, "currOtherCustomers", "Other Customers", L::InvConOth},
+            TRow::Group("General", 0, 1, nullptr, 3),
+            TRow(cboFormLook, "cboFormLook", "Form Look", L::FormLook, C::Index7)
+                .List({"Normal", "Touchscreen"}),
+            TRow(cboOpeningForm, "cboOpeningForm", "Opening Form", L::OpeningForm, C::Index7)
+                .List({"Main", "GUI"}),
+            TRow(cboDefaultTransaction, "cboDefaultTransaction", "Default Transaction Type",
+                 L::DefTransType)
+                .List({"Counter", "Collect", "Delivery", "Table"}),
+            {numTillFloat, "numTillFloat", "Float", L::TillFloat, C::FloatAsCurrency},
+            TRow(spinCloseDelay, "spinCloseDelay", "Payment Screen Delay", L::CloseDelay)
+                .Range(0, 10),
+            TRow(spinGridSize, "spinGridSize", "Grid Size Modifier", L::GridSize).Range(1, 10),
+            TRow::NextColumn(),
+            {chkPersistUser, "chkPersistUser", "Persist User", L::GenPersistUser},
+            {chkConvertToCounter, "chkConvertToCounter",
+             "Convert delivery to counter if address fails", L::Convert2Counter},
+            {chkPromptForCounter, "chkPromptForCounter", "Prompt for Name for Counter Deliveries",
+             L::CounterPromptName},
+            {chkDupCustWarning, "chkDupCustWarning", "Warn if duplicate customer exists",
+             L::DupCustWarn},
+            {chkPromptTransType, "chkPromptTransType", "Prompt For Transaction Type",
+             L::PromptTransType},
+            {chkUseTableNums, "chkUseTableNums", "Use Table Numbers", L::InvTblNum},
+            TRow::Group(nullptr, 2, 0),
+            {chkResetDep, "chkResetDep", "Remember Last Selected Department", L::KeepDepSel},
+        });
+    // The departments: one tick per department, written with the till's links.
     grpDepartments = Named(Group(page, QStringLiteral("Departments")), "grpDepartments");
-    auto *departments = Column(grpDepartments);
     chklstDepartment = Named(new QListWidget(grpDepartments), "chklstDepartment");
-    departments->addWidget(chklstDepartment, 1);
-    chkResetDep = Check(page, "chkResetDep", QStringLiteral("Remember Last Selected Department"));
-    Bind(chkResetDep, TVelaLocalItem::KeepDepSel, TConversion::Boolean);
+    Column(grpDepartments)->addWidget(chklstDepartment, 1);
+    auto *grid = static_cast<QGridLayout *>(page->layout());
+    grid->addWidget(grpDepartments, 1, 0);
+    grid->setRowStretch(1, 1); // the list takes the height, not the space below
+    grid->setRowStretch(3, 0);
     connect(chklstDepartment, &QListWidget::itemChanged, this, [this] {
         if (m_loading)
             return;
@@ -263,241 +229,118 @@ QWidget *TfrmSettings::BuildInvoicingPage()
         m_departmentsChanged = true;
         SettingChanged();
     });
-
-    grid->addWidget(amounts, 0, 0);
-    grid->addWidget(grpDepartments, 1, 0);
-    grid->addWidget(chkResetDep, 2, 0);
-    grid->addWidget(general, 0, 1, 3, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
     return page;
 }
 
 QWidget *TfrmSettings::BuildPrinterSettingsPage()
 {
-    auto *page = Named(new QWidget, "tsPrinterSettings");
-    auto *row = new QHBoxLayout(page);
-    row->setContentsMargins(4, 4, 4, 4);
-
-    auto *other = Group(page, QStringLiteral("Other Printers"));
-    auto *otherForm = Form(other);
-    cboPrntReportDevice = Combo(other, "cboPrntReportDevice");
-    cboPrntLabelDevice = Combo(other, "cboPrntLabelDevice");
-    txtLabelMargin = Named(new QLineEdit(other), "txtLabelMargin");
-    chkLabelsSideBySide = Check(other, "chkLabelsSideBySide", QStringLiteral("Side-by-side"));
-    otherForm->addRow(QStringLiteral("Report"), cboPrntReportDevice);
-    // A mnemonic, so the label printer can be reached from the keyboard.
-    otherForm->addRow(QStringLiteral("&Label"), cboPrntLabelDevice);
-    otherForm->addRow(QStringLiteral("Label Margin"), txtLabelMargin);
-    otherForm->addRow(QString(), chkLabelsSideBySide);
-    Bind(cboPrntReportDevice, TVelaLocalItem::PreprtDev, TConversion::PrinterName);
-    Bind(cboPrntLabelDevice, TVelaLocalItem::PlabelDev, TConversion::PrinterName);
-    Bind(txtLabelMargin, TVelaLocalItem::PrintLabelMargin, TConversion::Text);
-    Bind(chkLabelsSideBySide, TVelaLocalItem::PrintSideBySide, TConversion::Boolean);
-
-    auto *general = Group(page, QStringLiteral("General"));
-    auto *column = Column(general);
-    struct
-    {
-        QCheckBox *&Box;
-        const char *Name;
-        const char *Caption;
-        TVelaLocalItem Item;
-    } checks[] = {
-        {chkPrintNewItemsOnly, "chkPrintNewItemsOnly", "Only print new items",
-         TVelaLocalItem::NewItemsOnly},
-        {chkGroupItemsOnInvoice, "chkGroupItemsOnInvoice", "Group Items On Invoice",
-         TVelaLocalItem::GrpItemsOnInv},
-        {chkPromptPrintOnPay, "chkPromptPrintOnPay", "Prompt To Print On Payment",
-         TVelaLocalItem::PromptPrintPay},
-        {chkPrintAssignedPay, "chkPrintAssignedPay", "Print Assigned Invoices On Payment",
-         TVelaLocalItem::PrintAssignedPay},
-        {chkPrintOnAssignDvr, "chkPrintOnAssignDvr", "Print On Assigning Driver",
-         TVelaLocalItem::DrvInvPr},
-        {chkAllowReprint, "chkAllowReprint", "Allow Reprint", TVelaLocalItem::InvReprnt},
-        {chkWaiterDetails, "chkWaiterDetails", "Print waiter details on slip",
-         TVelaLocalItem::WaiterDetails},
-        {chkPrintGratuityLine, "chkPrintGratuityLine", "Print gratuity line",
-         TVelaLocalItem::GratuityLine},
-        {chkPrintSurvey, "chkPrintSurvey", "Print Customer Survey", TVelaLocalItem::PrintSurvey},
-    };
-    for (auto &c : checks) {
-        c.Box = Check(general, c.Name, QString::fromLatin1(c.Caption));
-        column->addWidget(c.Box);
-        Bind(c.Box, c.Item, TConversion::Boolean);
-    }
-    auto *paper = new QFormLayout;
-    cboFormType = Combo(general, "cboFormType", {QStringLiteral("New"), QStringLiteral("Custom")});
-    spinCopies = Spin(general, "spinCopies", 0, 20);
-    paper->addRow(QStringLiteral("Paper Type"), cboFormType);
-    paper->addRow(QStringLiteral("Copies"), spinCopies);
-    column->addLayout(paper);
-    column->addStretch(1);
-    Bind(cboFormType, TVelaLocalItem::InvFrmType, TConversion::Index);
-    Bind(spinCopies, TVelaLocalItem::InvCopies, TConversion::Integer);
-
-    row->addWidget(other, 1, Qt::AlignTop);
-    row->addWidget(general, 1);
-    return page;
+    return RowPage(
+        "tsPrinterSettings",
+        {
+            TRow::Group("Other Printers", 0, 0),
+            {cboPrntReportDevice, "cboPrntReportDevice", "Report", L::PreprtDev, C::PrinterName},
+            // A mnemonic, so the label printer can be reached from the keyboard.
+            {cboPrntLabelDevice, "cboPrntLabelDevice", "&Label", L::PlabelDev, C::PrinterName},
+            {txtLabelMargin, "txtLabelMargin", "Label Margin", L::PrintLabelMargin},
+            {chkLabelsSideBySide, "chkLabelsSideBySide", "Side-by-side", L::PrintSideBySide},
+            TRow::Group("General", 0, 1, nullptr, 2),
+            {chkPrintNewItemsOnly, "chkPrintNewItemsOnly", "Only print new items", L::NewItemsOnly},
+            {chkGroupItemsOnInvoice, "chkGroupItemsOnInvoice", "Group Items On Invoice",
+             L::GrpItemsOnInv},
+            {chkPromptPrintOnPay, "chkPromptPrintOnPay", "Prompt To Print On Payment",
+             L::PromptPrintPay},
+            {chkPrintAssignedPay, "chkPrintAssignedPay", "Print Assigned Invoices On Payment",
+             L::PrintAssignedPay},
+            {chkPrintOnAssignDvr, "chkPrintOnAssignDvr", "Print On Assigning Driver", L::DrvInvPr},
+            {chkAllowReprint, "chkAllowReprint", "Allow Reprint", L::InvReprnt},
+            {chkWaiterDetails, "chkWaiterDetails", "Print waiter details on slip",
+             L::WaiterDetails},
+            {chkPrintGratuityLine, "chkPrintGratuityLine", "Print gratuity line", L::GratuityLine},
+            {chkPrintSurvey, "chkPrintSurvey", "Print Customer Survey", L::PrintSurvey},
+            TRow(cboFormType, "cboFormType", "Paper Type", L::InvFrmType).List({"New", "Custom"}),
+            TRow(spinCopies, "spinCopies", "Copies", L::InvCopies).Range(0, 20),
+        });
 }
 
 QWidget *TfrmSettings::BuildTouchScreenPage()
 {
-    auto *page = Named(new QWidget, "tsTouchScreen");
-    auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 4, 4, 4);
-
-    auto panel = [&](const QString &title, QSpinBox *&rows, const char *rowsName, QSpinBox *&cols,
-                     const char *colsName) {
-        auto *group = Group(page, title);
-        auto *form = Form(group);
-        rows = Spin(group, rowsName, 1, 20);
-        cols = Spin(group, colsName, 1, 20);
-        form->addRow(QStringLiteral("Rows"), rows);
-        form->addRow(QStringLiteral("Cols"), cols);
-        return group;
-    };
-    grid->addWidget(panel(QStringLiteral("Category Buttons Panel"), spinCatRows, "spinCatRows",
-                          spinCatCols, "spinCatCols"),
-                    0, 0);
-    grid->addWidget(panel(QStringLiteral("Menu/Sizes Buttons Panel"), spinMenuRows, "spinMenuRows",
-                          spinMenuCols, "spinMenuCols"),
-                    0, 1);
-    Bind(spinCatRows, TVelaLocalItem::TsCatRows, TConversion::Integer);
-    Bind(spinCatCols, TVelaLocalItem::TsCatCols, TConversion::Integer);
-    Bind(spinMenuRows, TVelaLocalItem::TsMenuRows, TConversion::Integer);
-    Bind(spinMenuCols, TVelaLocalItem::TsMenuCols, TConversion::Integer);
-
-    auto *images = Group(page, QStringLiteral("Button Images"));
-    chkDisplayButtonImages = Check(images, "chkDisplayButtonImages", QStringLiteral("Display"));
-    Column(images)->addWidget(chkDisplayButtonImages);
-    Bind(chkDisplayButtonImages, TVelaLocalItem::TsDispBtnImages, TConversion::Boolean);
-    grid->addWidget(images, 1, 0);
-
-    auto *fontSize = Group(page, QStringLiteral("Button Font Size"));
-    cboBtnFontSize
-        = Combo(fontSize, "cboBtnFontSize",
-                {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")});
-    Column(fontSize)->addWidget(cboBtnFontSize);
-    Bind(cboBtnFontSize, TVelaLocalItem::BtnFontSize, TConversion::Index);
-    grid->addWidget(fontSize, 1, 1);
-
-    auto *other = Group(page, QStringLiteral("Other"));
-    auto *otherColumn = Column(other);
-    chkKeepListOpen = Check(other, "chkKeepListOpen", QStringLiteral("Keep List Open"));
-    chkOverlapButtons = Check(other, "chkOverlapButtons", QStringLiteral("Overlap Buttons"));
-    chkTchTracker = Check(other, "chkTchTracker", QStringLiteral("Use Large Order Scroller"));
-    for (QCheckBox *c : {chkKeepListOpen, chkOverlapButtons, chkTchTracker})
-        otherColumn->addWidget(c);
-    Bind(chkKeepListOpen, TVelaLocalItem::KeepListOpen, TConversion::Boolean);
-    Bind(chkOverlapButtons, TVelaLocalItem::OverlapButtons, TConversion::Boolean);
-    Bind(chkTchTracker, TVelaLocalItem::GridTracker, TConversion::Boolean);
-    grid->addWidget(other, 2, 0);
-
-    auto *logo = Group(page, QStringLiteral("Logo"));
-    auto *logoGrid = new QGridLayout(logo);
-    logoGrid->setContentsMargins(6, 4, 6, 4);
-    logoGrid->addWidget(new QLabel(QStringLiteral("Filename"), logo), 0, 0);
+    QWidget *page = RowPage(
+        "tsTouchScreen",
+        {
+            TRow::Group("Category Buttons Panel", 0, 0),
+            TRow(spinCatRows, "spinCatRows", "Rows", L::TsCatRows).Range(1, 20),
+            TRow(spinCatCols, "spinCatCols", "Cols", L::TsCatCols).Range(1, 20),
+            TRow::Group("Menu/Sizes Buttons Panel", 0, 1),
+            TRow(spinMenuRows, "spinMenuRows", "Rows", L::TsMenuRows).Range(1, 20),
+            TRow(spinMenuCols, "spinMenuCols", "Cols", L::TsMenuCols).Range(1, 20),
+            TRow::Group("Button Images", 1, 0),
+            {chkDisplayButtonImages, "chkDisplayButtonImages", "Display", L::TsDispBtnImages},
+            TRow::Group("Button Font Size", 1, 1),
+            TRow(cboBtnFontSize, "cboBtnFontSize", "", L::BtnFontSize)
+                .List({"Small", "Medium", "Large"}),
+            TRow::Group("Other", 2, 0),
+            {chkKeepListOpen, "chkKeepListOpen", "Keep List Open", L::KeepListOpen},
+            {chkOverlapButtons, "chkOverlapButtons", "Overlap Buttons", L::OverlapButtons},
+            {chkTchTracker, "chkTchTracker", "Use Large Order Scroller", L::GridTracker},
+            TRow::Group("Logo", 2, 1, "grpLogo"),
+            {chkLogoStretch, "chkLogoStretch", "Stretch", L::LogoStretch},
+            {chkDisplayLogo, "chkDisplayLogo", "Display", L::DisplayLogo},
+        });
+    // The logo's path is not an item of its own (two texts), and a click clears it.
+    auto *logo = page->findChild<QGroupBox *>(QStringLiteral("grpLogo"));
+    auto *line = new QHBoxLayout;
+    line->addWidget(new QLabel(QStringLiteral("Filename"), logo));
     txtLogoPath = Named(new QLineEdit(logo), "txtLogoPath");
     txtLogoPath->setReadOnly(true);
     txtLogoPath->setToolTip(QStringLiteral("Click to clear"));
     txtLogoPath->installEventFilter(this);
-    logoGrid->addWidget(txtLogoPath, 0, 1);
+    line->addWidget(txtLogoPath, 1);
     btnBrowseLogoPath = Named(new QPushButton(QStringLiteral("..."), logo), "btnBrowseLogoPath");
     btnBrowseLogoPath->setFixedWidth(28);
-    logoGrid->addWidget(btnBrowseLogoPath, 0, 2);
-    chkLogoStretch = Check(logo, "chkLogoStretch", QStringLiteral("Stretch"));
-    chkDisplayLogo = Check(logo, "chkDisplayLogo", QStringLiteral("Display"));
-    logoGrid->addWidget(chkLogoStretch, 1, 1);
-    logoGrid->addWidget(chkDisplayLogo, 2, 1);
+    line->addWidget(btnBrowseLogoPath);
     imgLogo = Named(new QLabel(logo), "imgLogo");
     imgLogo->setFixedSize(120, 60);
     imgLogo->setScaledContents(true);
     imgLogo->hide();
-    logoGrid->addWidget(imgLogo, 1, 2, 2, 1);
-    Bind(chkLogoStretch, TVelaLocalItem::LogoStretch, TConversion::Boolean);
-    Bind(chkDisplayLogo, TVelaLocalItem::DisplayLogo, TConversion::Boolean);
+    auto *form = static_cast<QFormLayout *>(logo->layout()->itemAt(0)->layout());
+    form->insertRow(0, line);
+    form->addRow(imgLogo);
     connect(btnBrowseLogoPath, &QPushButton::clicked, this,
             [this] { Guarded(this, [&] { btnBrowseLogoPathClick(); }); });
-    grid->addWidget(logo, 2, 1);
-    grid->setRowStretch(3, 1);
     return page;
 }
 
 QWidget *TfrmSettings::BuildDevicesPage()
 {
-    auto *page = Named(new QWidget, "tsDevices");
-    auto *row = new QHBoxLayout(page);
-    row->setContentsMargins(4, 4, 4, 4);
-
-    auto *till = Group(page, QStringLiteral("Till Settings"));
-    auto *tillGrid = new QGridLayout(till);
-    tillGrid->setContentsMargins(6, 4, 6, 4);
-    tillGrid->setVerticalSpacing(3);
-    auto *left = new QFormLayout;
-    cboTillDevice = Combo(till, "cboTillDevice");
-    txtImagingIP = Named(new QLineEdit(till), "txtImagingIP");
-    colGalleyTextColour = Named(new TColorBox(till), "colGalleyTextColour");
-    colGalleyBackColour = Named(new TColorBox(till), "colGalleyBackColour");
-    txtPhoneExtension = Named(new QLineEdit(till), "txtPhoneExtension");
-    spinRingingTimeout = Spin(till, "spinRingingTimeout", 0, 9999);
+    QWidget *page = RowPage(
+        "tsDevices",
+        {
+            TRow::Group("Till Settings", 0, 0),
+            {cboTillDevice, "cboTillDevice", "Till Drawer Device", L::TillCom, C::PrinterName},
+            {txtImagingIP, "txtImagingIP", "Imaging IP Address", L::ImagingIp},
+            {colGalleyTextColour, "colGalleyTextColour", "Galley Font", L::GyTextColour},
+            {colGalleyBackColour, "colGalleyBackColour", "Galley Background", L::GyBackColour},
+            {txtPhoneExtension, "txtPhoneExtension", "Phone Extension:", L::PhoneExtension},
+            TRow(spinRingingTimeout, "spinRingingTimeout",
+                 "CLI Ringing Timeout:", L::CliRingTimeout, C::IntegerAsText)
+                .Range(0, 9999),
+            TRow::Note("(Note: a value of zero (0) will allow the payment screen to close "
+                       "without a delay)"),
+            TRow::NextColumn(),
+            TRow(cboPoleDisplay, "cboPoleDisplay", "Pole Display Device", L::InvPole)
+                .List({"(None)", "COM1", "COM2", "COM3", "COM4", "COM5"}),
+            TRow(cboPoleMake, "cboPoleMake", "Pole Display Make", L::InvPoleMake)
+                .List({"(None)", "LCD DSP Display", "CD5220/6220 Display", "PD-2100/2200 Display"}),
+            TRow(cboInvMonitor, "cboInvMonitor", "Monitor", L::InvMonitor).List(kMonitors),
+            {chkLogTimes, "chkLogTimes", "Log System Times", L::LogTimes},
+            {chkUseFingerPrintBO, "chkUseFingerPrintBO", "Use Fingerprint for BackOffice",
+             L::GenUseFingerprintBO},
+            {chkAutoShowBarCode, "chkAutoShowBarCode", "Auto-Prompt for Barcode Scanner",
+             L::GenAutoBarcode},
+            {chkUseFingerPrint, "chkUseFingerPrint", "Use Fingerprint for Invoicing",
+             L::GenUseFingerprint},
+        });
     spinRingingTimeout->setSuffix(QStringLiteral(" seconds"));
-    left->addRow(QStringLiteral("Till Drawer Device"), cboTillDevice);
-    left->addRow(QStringLiteral("Imaging IP Address"), txtImagingIP);
-    left->addRow(QStringLiteral("Galley Font"), colGalleyTextColour);
-    left->addRow(QStringLiteral("Galley Background"), colGalleyBackColour);
-    left->addRow(QStringLiteral("Phone Extension:"), txtPhoneExtension);
-    left->addRow(QStringLiteral("CLI Ringing Timeout:"), spinRingingTimeout);
-    tillGrid->addLayout(left, 0, 0);
-
-    auto *right = new QFormLayout;
-    cboPoleDisplay
-        = Combo(till, "cboPoleDisplay",
-                {QStringLiteral("(None)"), QStringLiteral("COM1"), QStringLiteral("COM2"),
-                 QStringLiteral("COM3"), QStringLiteral("COM4"), QStringLiteral("COM5")});
-    cboPoleMake
-        = Combo(till, "cboPoleMake",
-                {QStringLiteral("(None)"), QStringLiteral("LCD DSP Display"),
-                 QStringLiteral("CD5220/6220 Display"), QStringLiteral("PD-2100/2200 Display")});
-    cboInvMonitor = Combo(till, "cboInvMonitor", kMonitors);
-    right->addRow(QStringLiteral("Pole Display Device"), cboPoleDisplay);
-    right->addRow(QStringLiteral("Pole Display Make"), cboPoleMake);
-    right->addRow(QStringLiteral("Monitor"), cboInvMonitor);
-    tillGrid->addLayout(right, 0, 1);
-
-    auto *checks = new QVBoxLayout;
-    chkLogTimes = Check(till, "chkLogTimes", QStringLiteral("Log System Times"));
-    chkUseFingerPrintBO
-        = Check(till, "chkUseFingerPrintBO", QStringLiteral("Use Fingerprint for BackOffice"));
-    chkAutoShowBarCode
-        = Check(till, "chkAutoShowBarCode", QStringLiteral("Auto-Prompt for Barcode Scanner"));
-    for (QCheckBox *c : {chkLogTimes, chkUseFingerPrintBO, chkAutoShowBarCode})
-        checks->addWidget(c);
-    tillGrid->addLayout(checks, 1, 1);
-    chkUseFingerPrint
-        = Check(page, "chkUseFingerPrint", QStringLiteral("Use Fingerprint for Invoicing"));
-    tillGrid->addWidget(chkUseFingerPrint, 2, 1);
-    auto *note = new QLabel(QStringLiteral("(Note: a value of zero (0) will allow the payment "
-                                           "screen to close without a delay)"),
-                            till);
-    note->setWordWrap(true);
-    tillGrid->addWidget(note, 1, 0, 2, 1);
-    tillGrid->setRowStretch(3, 1);
-
-    Bind(cboTillDevice, TVelaLocalItem::TillCom, TConversion::PrinterName);
-    Bind(txtImagingIP, TVelaLocalItem::ImagingIp, TConversion::Text);
-    Bind(colGalleyTextColour, TVelaLocalItem::GyTextColour, TConversion::Colour);
-    Bind(colGalleyBackColour, TVelaLocalItem::GyBackColour, TConversion::Colour);
-    Bind(chkLogTimes, TVelaLocalItem::LogTimes, TConversion::Boolean);
-    Bind(chkUseFingerPrintBO, TVelaLocalItem::GenUseFingerprintBO, TConversion::Boolean);
-    Bind(chkAutoShowBarCode, TVelaLocalItem::GenAutoBarcode, TConversion::Boolean);
-    Bind(txtPhoneExtension, TVelaLocalItem::PhoneExtension, TConversion::Text);
-    Bind(spinRingingTimeout, TVelaLocalItem::CliRingTimeout, TConversion::IntegerAsText);
-    Bind(cboPoleDisplay, TVelaLocalItem::InvPole, TConversion::Index);
-    Bind(cboPoleMake, TVelaLocalItem::InvPoleMake, TConversion::Index);
-    Bind(cboInvMonitor, TVelaLocalItem::InvMonitor, TConversion::Index);
-    Bind(chkUseFingerPrint, TVelaLocalItem::GenUseFingerprint, TConversion::Boolean);
-
     // Whatever ticks the box (mouse, keyboard, code), the warning follows the new state.
     connect(chkUseFingerPrint, &QCheckBox::toggled, this, [this](bool checked) {
         FingerprintToggled(chkUseFingerPrint, checked, QStringLiteral("Invoicing"));
@@ -505,115 +348,59 @@ QWidget *TfrmSettings::BuildDevicesPage()
     connect(chkUseFingerPrintBO, &QCheckBox::toggled, this, [this](bool checked) {
         FingerprintToggled(chkUseFingerPrintBO, checked, QStringLiteral("BackOffice"));
     });
-    row->addWidget(till);
     return page;
 }
 
 QWidget *TfrmSettings::BuildReportsPage()
 {
-    auto *page = Named(new QWidget, "tsReports");
-    auto *column = Column(page);
-    auto *group = Group(page, QStringLiteral("Report settings"));
-    chkSlipReports = Check(group, "chkSlipReports", QStringLiteral("Use slip printer reports"));
-    Column(group)->addWidget(chkSlipReports);
-    Bind(chkSlipReports, TVelaLocalItem::SlipReports, TConversion::Boolean);
-    column->addWidget(group);
-    column->addStretch(1);
-    return page;
+    return RowPage(
+        "tsReports",
+        {
+            TRow::Group("Report settings", 0, 0),
+            {chkSlipReports, "chkSlipReports", "Use slip printer reports", L::SlipReports},
+        });
 }
 
 QWidget *TfrmSettings::BuildCreditCardPage()
 {
-    auto *page = Named(new QWidget, "tsCreditCard");
-    auto *column = Column(page);
-    auto *group = Group(page, QStringLiteral("NOMAD"));
-    auto *grid = new QGridLayout(group);
-    grid->setContentsMargins(6, 4, 6, 4);
-    chkCCNomad = Check(group, "chkCCNomad", QStringLiteral("Use NOMAD"));
-    chkNOMADAuthPrompt
-        = Check(group, "chkNOMADAuthPrompt", QStringLiteral("Prompt for authorisation code"));
-    chkNOMADUseRemote
-        = Check(group, "chkNOMADUseRemote", QStringLiteral("Connect to Remote Gateway"));
-    txtNomadRemoteAddress = Named(new QLineEdit(group), "txtNomadRemoteAddress");
-    chkNomadIsGateway = Check(group, "chkNomadIsGateway", QStringLiteral("Is Remote Gateway"));
-    txtNomadDLLPath = Named(new QLineEdit(group), "txtNomadDLLPath");
-    grid->addWidget(chkCCNomad, 0, 0);
-    grid->addWidget(chkNOMADAuthPrompt, 1, 0);
-    grid->addWidget(chkNOMADUseRemote, 2, 0);
-    grid->addWidget(txtNomadRemoteAddress, 2, 1);
-    grid->addWidget(chkNomadIsGateway, 3, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Nomad DLL Path:"), group), 4, 0);
-    grid->addWidget(txtNomadDLLPath, 4, 1);
-    grid->setColumnStretch(1, 1);
-    Bind(chkCCNomad, TVelaLocalItem::CcNomad, TConversion::Boolean);
-    Bind(chkNOMADAuthPrompt, TVelaLocalItem::CcNomadAuth, TConversion::Boolean);
-    Bind(chkNOMADUseRemote, TVelaLocalItem::CcNomadUseRemote, TConversion::Boolean);
-    Bind(txtNomadRemoteAddress, TVelaLocalItem::CcNomadRemoteAddr, TConversion::Text);
-    Bind(chkNomadIsGateway, TVelaLocalItem::CcNomadGateway, TConversion::Boolean);
-    Bind(txtNomadDLLPath, TVelaLocalItem::CcNomadDllPath, TConversion::Text);
+    QWidget *page = RowPage(
+        "tsCreditCard",
+        {
+            TRow::Group("NOMAD", 0, 0),
+            {chkCCNomad, "chkCCNomad", "Use NOMAD", L::CcNomad},
+            TRow(chkNOMADAuthPrompt, "chkNOMADAuthPrompt", "Prompt for authorisation code",
+                 L::CcNomadAuth)
+                .EnabledWhen("chkCCNomad"),
+            TRow(chkNOMADUseRemote, "chkNOMADUseRemote", "Connect to Remote Gateway",
+                 L::CcNomadUseRemote)
+                .EnabledWhen("chkCCNomad"),
+            TRow(txtNomadRemoteAddress, "txtNomadRemoteAddress", "", L::CcNomadRemoteAddr)
+                .EnabledWhen("chkCCNomad chkNOMADUseRemote"),
+            {chkNomadIsGateway, "chkNomadIsGateway", "Is Remote Gateway", L::CcNomadGateway},
+            TRow(txtNomadDLLPath, "txtNomadDLLPath", "Nomad DLL Path:", L::CcNomadDllPath)
+                .EnabledWhen("chkCCNomad"),
+        });
     connect(chkCCNomad, &QCheckBox::toggled, this, [this](bool checked) {
-        UpdateNomadEnabling();
         if (checked && !m_loading)
             InfoDlg(QStringLiteral("Please note: This requires a re-start of Invoicing.\rAfter "
                                    "closing the settings window, Invoicing will shutdown"));
     });
-    connect(chkNOMADUseRemote, &QCheckBox::toggled, this, [this] { UpdateNomadEnabling(); });
-    column->addWidget(group);
-    column->addStretch(1);
     return page;
 }
 
-void TfrmSettings::Bind(QWidget *control, TVelaLocalItem item, TConversion conversion)
+QWidget *TfrmSettings::RowPage(const char *name, std::initializer_list<TRow> rows)
 {
-    m_bindings.push_back(TBinding {control, item, conversion, {}});
-    ConnectChange(control);
+    return settingsui::RowPage(name, rows, m_bind);
 }
 
-void TfrmSettings::ConnectChange(QWidget *control)
+void TfrmSettings::Bind(QWidget *control, const settingsui::TItem &item, TConversion conversion)
 {
-    if (auto *box = qobject_cast<QCheckBox *>(control))
-        connect(box, &QCheckBox::toggled, this, &TfrmSettings::OnAnyChange);
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
-        connect(combo, &QComboBox::currentIndexChanged, this, &TfrmSettings::OnAnyChange);
-    else if (auto *spin = qobject_cast<QSpinBox *>(control))
-        connect(spin, &QSpinBox::valueChanged, this, &TfrmSettings::OnAnyChange);
-    else if (auto *real = qobject_cast<QDoubleSpinBox *>(control))
-        connect(real, &QDoubleSpinBox::valueChanged, this, &TfrmSettings::OnAnyChange);
-    else if (auto *time = qobject_cast<QTimeEdit *>(control))
-        connect(time, &QTimeEdit::timeChanged, this, &TfrmSettings::OnAnyChange);
-    else if (auto *edit = qobject_cast<QLineEdit *>(control))
-        connect(edit, &QLineEdit::textChanged, this, &TfrmSettings::OnAnyChange);
-}
-
-QVariant TfrmSettings::ControlValue(QWidget *control, TConversion conversion)
-{
-    switch (conversion) {
-    case TConversion::Boolean:
-        return static_cast<QCheckBox *>(control)->isChecked();
-    case TConversion::Index:
-    case TConversion::Index7:
-        return static_cast<QComboBox *>(control)->currentIndex();
-    case TConversion::Integer:
-    case TConversion::IntegerAsText:
-        return static_cast<QSpinBox *>(control)->value();
-    case TConversion::Float:
-        return static_cast<QDoubleSpinBox *>(control)->value();
-    case TConversion::Currency:
-    case TConversion::FloatAsCurrency:
-    case TConversion::CurrencyAsFloat:
-    case TConversion::IntegerAsCurrency:
-    case TConversion::AbsFloatAsCurrency:
-        return static_cast<TmoxCurrency *>(control)->text();
-    case TConversion::Text:
-        return static_cast<QLineEdit *>(control)->text();
-    case TConversion::PrinterName:
-        return static_cast<QComboBox *>(control)->currentText();
-    case TConversion::Colour:
-        return static_cast<TColorBox *>(control)->Selected();
-    case TConversion::Time:
-        return static_cast<QTimeEdit *>(control)->time();
-    }
-    return {};
+    if (const auto *local = std::get_if<TVelaLocalItem>(&item))
+        m_bindings.push_back(TBinding {control, *local, conversion, {}});
+    else
+        m_globalBindings.push_back(
+            TGlobalBinding {control, std::get<TVelaGlobalItem>(item), conversion, {}});
+    ConnectChange(control, this, &TfrmSettings::OnAnyChange);
 }
 
 void TfrmSettings::LoadBinding(TBinding &b)
@@ -622,83 +409,12 @@ void TfrmSettings::LoadBinding(TBinding &b)
     if (!item)
         throw EZXException(QStringLiteral("The local settings are not loaded"));
     FillControl(b.Control, b.Conversion, *item, b.Item == TVelaLocalItem::InvPole);
-    b.Shown = ControlValue(b);
-}
-
-void TfrmSettings::FillControl(QWidget *control, TConversion conversion, TSysDataItem &item,
-                               bool poleFallback)
-{
-    switch (conversion) {
-    case TConversion::Boolean:
-        static_cast<QCheckBox *>(control)->setChecked(item.AsBoolean());
-        break;
-    case TConversion::Index:
-    case TConversion::Index7: {
-        auto *combo = static_cast<QComboBox *>(control);
-        int index = 0;
-        if (poleFallback) {
-            // A pole display setting that is not a number is put right and shows "(None)".
-            try {
-                index = item.AsInteger();
-            } catch (const std::exception &) {
-                item.SetAsInteger(0);
-                index = 0;
-            }
-        } else {
-            index = item.AsInteger();
-        }
-        if (conversion == TConversion::Index7)
-            index &= 0x7F;
-        combo->setCurrentIndex(index < combo->count() ? index : -1);
-        break;
-    }
-    case TConversion::Integer:
-    case TConversion::IntegerAsText:
-        static_cast<QSpinBox *>(control)->setValue(item.AsInteger());
-        break;
-    case TConversion::Float:
-        static_cast<QDoubleSpinBox *>(control)->setValue(item.AsFloat());
-        break;
-    case TConversion::Currency:
-    case TConversion::CurrencyAsFloat:
-        static_cast<TmoxCurrency *>(control)->SetValue(item.AsCurrency());
-        break;
-    case TConversion::FloatAsCurrency:
-    case TConversion::AbsFloatAsCurrency:
-        static_cast<TmoxCurrency *>(control)->SetValue(
-            platform::Currency::FromDouble(item.AsFloat()));
-        break;
-    case TConversion::IntegerAsCurrency:
-        static_cast<TmoxCurrency *>(control)->SetValue(
-            platform::Currency::FromDouble(item.AsInteger()));
-        break;
-    case TConversion::Text:
-        static_cast<QLineEdit *>(control)->setText(item.Value());
-        break;
-    case TConversion::PrinterName: {
-        auto *combo = static_cast<QComboBox *>(control);
-        const QString name = item.Value();
-        int index = combo->findText(name, Qt::MatchFixedString);
-        if (index < 0 && !name.isEmpty()) {
-            // Another machine's printer: kept in the list so that saving writes it back.
-            combo->addItem(name);
-            index = combo->count() - 1;
-        }
-        combo->setCurrentIndex(index);
-        break;
-    }
-    case TConversion::Colour:
-        static_cast<TColorBox *>(control)->SetSelected(ColourOf(item.Value()));
-        break;
-    case TConversion::Time:
-        static_cast<QTimeEdit *>(control)->setTime(item.AsTime());
-        break;
-    }
+    b.Shown = ControlValue(b.Control, b.Conversion);
 }
 
 void TfrmSettings::SaveBinding(const TBinding &b)
 {
-    const QVariant now = ControlValue(b);
+    const QVariant now = ControlValue(b.Control, b.Conversion);
     // An item whose control was not changed keeps its stored text exactly.
     if (now == b.Shown)
         return;
@@ -706,57 +422,6 @@ void TfrmSettings::SaveBinding(const TBinding &b)
     if (!item)
         throw EZXException(QStringLiteral("The local settings are not loaded"));
     StoreControl(b.Control, b.Conversion, now, *item);
-}
-
-void TfrmSettings::StoreControl(QWidget *control, TConversion conversion, const QVariant &now,
-                                TSysDataItem &item)
-{
-    switch (conversion) {
-    case TConversion::Boolean:
-        item.SetAsBoolean(now.toBool());
-        break;
-    case TConversion::Index:
-        item.SetAsInteger(now.toInt());
-        break;
-    case TConversion::Index7:
-        item.SetAsInteger(now.toInt() & 0x7F);
-        break;
-    case TConversion::Integer:
-        item.SetAsInteger(now.toInt());
-        break;
-    case TConversion::IntegerAsText:
-        item.SetValue(QString::number(now.toInt()));
-        break;
-    case TConversion::Float:
-        item.SetAsFloat(now.toDouble());
-        break;
-    case TConversion::Currency:
-    case TConversion::FloatAsCurrency:
-        item.SetAsCurrency(static_cast<TmoxCurrency *>(control)->Value());
-        break;
-    case TConversion::CurrencyAsFloat:
-        item.SetAsFloat(static_cast<TmoxCurrency *>(control)->Value().ToDouble());
-        break;
-    case TConversion::AbsFloatAsCurrency:
-        // A rounding step is a size: a minus typed by mistake must not flip the rounding.
-        item.SetAsFloat(std::abs(static_cast<TmoxCurrency *>(control)->Value().ToDouble()));
-        break;
-    case TConversion::IntegerAsCurrency:
-        item.SetAsInteger(
-            int(std::lround(static_cast<TmoxCurrency *>(control)->Value().ToDouble())));
-        break;
-    case TConversion::Text:
-    case TConversion::PrinterName:
-        item.SetValue(now.toString());
-        break;
-    case TConversion::Colour:
-        // Stored as the signed 32-bit number the suite's other programs write.
-        item.SetAsInteger(qint32(quint32(now.toUInt())));
-        break;
-    case TConversion::Time:
-        item.SetAsTime(now.toTime());
-        break;
-    }
 }
 
 int TfrmSettings::Execute()
@@ -781,7 +446,6 @@ int TfrmSettings::Execute()
             monitorIndex = 0;
         }
         CenterOnMonitor(monitorIndex & 0x7F, this);
-        UpdateNomadEnabling();
         pgSpecific->setFocus();
         fraTillPrinters->ShowFirstCategory();
     } catch (const std::exception &e) {
@@ -868,7 +532,6 @@ void TfrmSettings::DisplayLocalSettings(bool reload, int tillID)
         imgLogo->hide();
         if (TVelaLocalSettings::LogoFileExists(m_shownLogoPath))
             SetLogo(m_shownLogoPath);
-        UpdateNomadEnabling();
         RefreshLocalPrinters(reload);
         DisplayDepartments();
     } catch (...) {
@@ -894,10 +557,8 @@ void TfrmSettings::FillPrinterLists()
 void TfrmSettings::LoadTillList()
 {
     TWaitCursor wait;
-    m_qryTills.Close();
-    m_qryTills.SetSQL(
-        QStringList {QStringLiteral("SELECT * FROM Tills"), QStringLiteral("ORDER BY TillID")});
-    m_qryTills.Open();
+    m_tills.Clear(); // an empty table leaves the collection as it was
+    m_tills.LoadAll();
     ShowDisplayedTill();
 }
 
@@ -905,14 +566,11 @@ void TfrmSettings::ShowDisplayedTill()
 {
     lblTillID->clear();
     lblComputerName->clear();
-    if (!m_qryTills.Active())
-        return;
-    for (m_qryTills.First(); !m_qryTills.Eof(); m_qryTills.Next()) {
-        if (m_qryTills.FieldByName(u"TillID").AsInteger() == m_displayedTill) {
-            lblTillID->setText(m_qryTills.FieldByName(u"TillID").AsString());
-            QString name = m_qryTills.FieldByName(u"Computer Name").AsString();
-            name.remove(QChar(0));
-            lblComputerName->setText(name);
+    for (int i = 0; i < m_tills.Count(); ++i) {
+        const TTillsItem *till = m_tills.Items(i);
+        if (till->TillID() == m_displayedTill) {
+            lblTillID->setText(QString::number(till->TillID()));
+            lblComputerName->setText(QString(till->ComputerName()).remove(QChar(0)));
             return;
         }
     }
@@ -997,52 +655,6 @@ void TfrmSettings::EnableApply(bool value)
     btnRevert->setEnabled(value);
 }
 
-namespace {
-
-// The flags (and a new row's key) of every item a save may write, put back when the save's
-// transaction is rolled back: an item the database never kept is written again by the next
-// Apply, with an INSERT where it was new.
-class TSaveSnapshot
-{
-public:
-    void Take(TRootCollection &collection)
-    {
-        for (int i = 0; i < collection.Count(); ++i) {
-            TRootCollectionItem *item = collection.Items(i);
-            m_items.push_back({&collection, item, item->Modified(), item->NewRecord()});
-        }
-    }
-    void Restore()
-    {
-        for (const Entry &e : m_items) {
-            if (e.Collection->IndexOf(e.Item) < 0)
-                continue;
-            e.Item->SetModified(e.Modified);
-            e.Item->SetNewRecord(e.NewRecord);
-            if (!e.NewRecord)
-                continue;
-            if (auto *printer = dynamic_cast<T_PrintersItem *>(e.Item))
-                printer->SetPrintersID(-1);
-            else if (auto *link = dynamic_cast<TTillsLinkPrintersItem *>(e.Item))
-                link->SetTillsLinkPrintersID(-1);
-            else if (auto *department = dynamic_cast<TTillsLinkDepartmentItem *>(e.Item))
-                department->SetTillsLinkDepartmentID(0);
-        }
-    }
-
-private:
-    struct Entry
-    {
-        TRootCollection *Collection;
-        TRootCollectionItem *Item;
-        bool Modified;
-        bool NewRecord;
-    };
-    std::vector<Entry> m_items;
-};
-
-} // namespace
-
 bool TfrmSettings::SaveChanges()
 {
     TWaitCursor wait;
@@ -1119,7 +731,7 @@ bool TfrmSettings::SaveChanges()
     // What is shown now is what is stored.
     m_loading = true;
     for (TBinding &b : m_bindings)
-        b.Shown = ControlValue(b);
+        b.Shown = ControlValue(b.Control, b.Conversion);
     MarkGlobalShown();
     m_shownLogoPath = txtLogoPath->text();
     m_loading = false;
@@ -1259,15 +871,6 @@ void TfrmSettings::btnCopyTillClick()
     }
     m_copied = true;
     EnableApply(true);
-}
-
-void TfrmSettings::UpdateNomadEnabling()
-{
-    const bool nomad = chkCCNomad->isChecked();
-    chkNOMADAuthPrompt->setEnabled(nomad);
-    chkNOMADUseRemote->setEnabled(nomad);
-    txtNomadDLLPath->setEnabled(nomad);
-    txtNomadRemoteAddress->setEnabled(nomad && chkNOMADUseRemote->isChecked());
 }
 
 void TfrmSettings::FingerprintToggled(QCheckBox *box, bool checked, const QString &program)

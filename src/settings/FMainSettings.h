@@ -29,7 +29,9 @@
 // with the edits. Main thread only; the settings and the connection are not owned and must
 // outlive the window.
 
+#include "SettingsRows.h"
 #include "clsDepartments.h"
+#include "clsReportGroups.h"
 
 #include "suite/clsVelaSettings.h"
 
@@ -42,6 +44,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -64,25 +67,8 @@ class TfrmSettings : public QDialog
     Q_OBJECT
 
 public:
-    // How a control shows its item and how it is written back.
-    enum class TConversion {
-        Boolean, // check box: AsBoolean / SetAsBoolean
-        Index, // list: the item index through AsInteger / SetAsInteger
-        Index7, // list: the low seven bits of the item index (no selection gives 127)
-        Integer, // spin box: AsInteger / SetAsInteger
-        Float, // spin box: AsFloat / SetAsFloat
-        Currency, // currency edit: AsCurrency / SetAsCurrency
-        FloatAsCurrency, // currency edit: AsFloat / SetAsCurrency
-        Text, // line edit: Value / SetValue
-        PrinterName, // list of this machine's printers: Value / SetValue (a stored name this
-                     // machine lacks is added to the list, so it is kept)
-        Colour, // colour list: the stored number as a TColor, top bit included
-        IntegerAsText, // spin box: AsInteger / the spin box's text
-        Time, // time edit: AsTime / SetAsTime
-        CurrencyAsFloat, // currency edit: AsCurrency / SetAsFloat of the amount shown
-        IntegerAsCurrency, // currency edit without decimals: AsInteger / the amount rounded
-        AbsFloatAsCurrency, // currency edit: AsFloat / SetAsFloat of the amount's absolute value
-    };
+    // How a control shows its item and how it is written back (SettingsRows.h).
+    using TConversion = settingsui::TConversion;
     struct TBinding
     {
         QWidget *Control;
@@ -100,13 +86,7 @@ public:
     };
     // One report group with the head office's percentages, as the "Report Group" list
     // holds it.
-    struct TReportGroups
-    {
-        int ReportGroupID = 0;
-        QString Description;
-        double Royalty = 0;
-        double Advertising = 0;
-    };
+    using TReportGroups = TReportGroup;
 
     TfrmSettings(TVelaSettings &settings, platform::SqlConnection *connection,
                  QWidget *parent = nullptr);
@@ -220,7 +200,6 @@ public:
               *txtVatRegNumber = nullptr, *txtDefaultDialingCode = nullptr;
     TmoxCurrency *numVatRate = nullptr, *numMinDeliveryAmount = nullptr,
                  *numDefaultDeliveryChrg = nullptr, *numSquareFeet = nullptr;
-    QLabel *lblDefaultDeliveryChrg = nullptr;
     QTimeEdit *dtpDayBeginsAt = nullptr, *dtpFoodPreperationPeriod = nullptr,
               *dtpDeliveryTime = nullptr, *dtpMaxDelivTime = nullptr, *dtpOvenCookTime = nullptr;
     QCheckBox *chkDisablePay1 = nullptr, *chkVatExOnInvoice = nullptr;
@@ -333,21 +312,12 @@ private:
     QWidget *BuildProgramPicklistsPage();
     QWidget *BuildProgramUpdatesPage();
     QWidget *BuildNetworkPage();
-    void Bind(QWidget *control, TVelaLocalItem item, TConversion conversion);
-    void Bind(QWidget *control, TVelaGlobalItem item, TConversion conversion);
-    void ConnectChange(QWidget *control);
+    // The page made from its rows, each bound row through Bind (SettingsRows.h).
+    QWidget *RowPage(const char *name, std::initializer_list<settingsui::TRow> rows);
+    // Keeps the control's binding to a till's or the shop's item and follows its changes.
+    void Bind(QWidget *control, const settingsui::TItem &item, TConversion conversion);
     void LoadBinding(TBinding &binding);
     void SaveBinding(const TBinding &binding);
-    // Fills a control from its item, and writes the control's value into the item.
-    void FillControl(QWidget *control, TConversion conversion, TSysDataItem &item,
-                     bool poleFallback);
-    void StoreControl(QWidget *control, TConversion conversion, const QVariant &value,
-                      TSysDataItem &item);
-    static QVariant ControlValue(QWidget *control, TConversion conversion);
-    QVariant ControlValue(const TBinding &binding) const
-    {
-        return ControlValue(binding.Control, binding.Conversion);
-    }
     // The shop-wide pages from, and into, the global settings.
     void FillGlobalControls();
     void SaveGlobalControls();
@@ -364,11 +334,11 @@ private:
     void ShowDisplayedTill();
     void DisplayDepartments();
     void SaveDepartments();
-    void UpdateNomadEnabling();
     void FingerprintToggled(QCheckBox *box, bool checked, const QString &program);
     void EnableApply(bool value);
     void ReturnToRunningTill();
 
+    settingsui::TBind m_bind; // Bind, for the rows
     std::vector<TGlobalBinding> m_globalBindings;
     std::vector<TReportGroups> m_reportGroups;
     bool m_percentagesEdited = false; // a percentage box was typed in since the fill
@@ -389,7 +359,7 @@ private:
 
     TVelaSettings &m_settings;
     platform::SqlConnection *m_connection;
-    platform::SqlQuery m_qryTills;
+    TTills m_tills; // every till, for the "Selected Till" bar
     std::unique_ptr<TfrmTillIDSelect> m_tillSelect;
     TDepartments m_departments;
     TTillsLinkDepartment m_departmentLinks;

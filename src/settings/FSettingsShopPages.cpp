@@ -6,6 +6,7 @@
 #include "FMainSettings.h"
 
 #include "FSettingsPrinters.h"
+#include "SettingsRows.h"
 #include "SettingsWidgets.h"
 #include "modCashupRelink.h"
 #include "modSettingsPaths.h"
@@ -23,7 +24,6 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,9 +33,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTimeEdit>
 
 using namespace settingsui;
+using G = TVelaGlobalItem;
+using C = TfrmSettings::TConversion;
 
 namespace {
 
@@ -45,20 +46,6 @@ QLineEdit *Edit(QWidget *parent, const char *name, int maxLength = 0)
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     return edit;
-}
-
-TmoxCurrency *Amount(QWidget *parent, const char *name, int decimals)
-{
-    auto *amount = Named(new TmoxCurrency(parent), name);
-    amount->DecimalPlaces = decimals;
-    return amount;
-}
-
-QTimeEdit *Time(QWidget *parent, const char *name)
-{
-    auto *time = Named(new QTimeEdit(parent), name);
-    time->setDisplayFormat(QStringLiteral("HH:mm"));
-    return time;
 }
 
 // The picklist mask's bits of the three boxes; 4 has no box and is always set when saved.
@@ -108,133 +95,63 @@ QWidget *TfrmSettings::BuildAllComputersPage()
     return page;
 }
 
-void TfrmSettings::Bind(QWidget *control, TVelaGlobalItem item, TConversion conversion)
-{
-    m_globalBindings.push_back(TGlobalBinding {control, item, conversion, {}});
-    ConnectChange(control);
-}
-
 QWidget *TfrmSettings::BuildStorePage()
 {
-    auto *page = Named(new QWidget, "tsStore");
-    auto *row = new QHBoxLayout(page);
-    row->setContentsMargins(4, 4, 4, 4);
-
-    auto *company = Named(Group(page, QStringLiteral("Company Settings")), "grpCompany");
-    auto *grid = new QGridLayout(company);
-    grid->setContentsMargins(6, 4, 6, 4);
-    auto *left = new QFormLayout;
-    left->setVerticalSpacing(3);
-    txtBusName = Edit(company, "txtBusName", 50);
-    txtBusBranch = Edit(company, "txtBusBranch", 50);
-    txtPhoneNumber = Edit(company, "txtPhoneNumber", 50);
-    txtVatRegNumber = Edit(company, "txtVatRegNumber", 50);
-    txtDefaultDialingCode = Edit(company, "txtDefaultDialingCode");
-    numVatRate = Amount(company, "numVatRate", 2);
-    numMinDeliveryAmount = Amount(company, "numMinDeliveryAmount", 2);
-    numDefaultDeliveryChrg = Amount(company, "numDefaultDeliveryChrg", 2);
-    numSquareFeet = Amount(company, "numSquareFeet", 0);
-    left->addRow(QStringLiteral("Business Name"), txtBusName);
-    left->addRow(QStringLiteral("Branch"), txtBusBranch);
-    left->addRow(QStringLiteral("Telephone #"), txtPhoneNumber);
-    left->addRow(QStringLiteral("Vat Reg #"), txtVatRegNumber);
-    left->addRow(QStringLiteral("Default Dialing Code:"), txtDefaultDialingCode);
-    left->addRow(QStringLiteral("Vat Rate"), numVatRate);
-    left->addRow(QStringLiteral("Min Order Amount For Delivery"), numMinDeliveryAmount);
-    lblDefaultDeliveryChrg = Named(new QLabel(QStringLiteral("Default Delivery Charge"), company),
-                                   "lblDefaultDeliveryChrg");
-    left->addRow(lblDefaultDeliveryChrg, numDefaultDeliveryChrg);
-    left->addRow(QStringLiteral("Store Square Feet"), numSquareFeet);
-    // Not used by this version of the suite: kept, and saved, but not shown.
-    lblDefaultDeliveryChrg->hide();
-    numDefaultDeliveryChrg->hide();
-    grid->addLayout(left, 0, 0);
-
-    auto *right = new QFormLayout;
-    right->setVerticalSpacing(3);
-    dtpDayBeginsAt = Time(company, "dtpDayBeginsAt");
-    dtpFoodPreperationPeriod = Time(company, "dtpFoodPreperationPeriod");
-    dtpDeliveryTime = Time(company, "dtpDeliveryTime");
-    dtpMaxDelivTime = Time(company, "dtpMaxDelivTime");
-    dtpOvenCookTime = Time(company, "dtpOvenCookTime");
-    right->addRow(QStringLiteral("Trade Until"), dtpDayBeginsAt);
-    right->addRow(QStringLiteral("Food Preperation Period"), dtpFoodPreperationPeriod);
-    right->addRow(QStringLiteral("Delivery Time"), dtpDeliveryTime);
-    right->addRow(QStringLiteral("Maximum Delivery Time"), dtpMaxDelivTime);
-    right->addRow(QStringLiteral("Oven Cook Time"), dtpOvenCookTime);
-    chkDisablePay1
-        = Check(company, "chkDisablePay1", QStringLiteral("Disable 'Pay' on Delivery Invoices"));
-    chkVatExOnInvoice
-        = Check(company, "chkVatExOnInvoice", QStringLiteral("Show Vat Excl on Invoice"));
-    right->addRow(chkDisablePay1);
-    right->addRow(chkVatExOnInvoice);
-    grid->addLayout(right, 0, 1);
-    grid->setRowStretch(1, 1);
-
-    Bind(txtBusName, TVelaGlobalItem::BusName, TConversion::Text);
-    Bind(txtBusBranch, TVelaGlobalItem::BusBranch, TConversion::Text);
-    Bind(txtPhoneNumber, TVelaGlobalItem::PhoneNum, TConversion::Text);
-    Bind(txtVatRegNumber, TVelaGlobalItem::VatRegNum, TConversion::Text);
-    Bind(txtDefaultDialingCode, TVelaGlobalItem::DialCode, TConversion::Text);
-    Bind(numVatRate, TVelaGlobalItem::VatRate, TConversion::CurrencyAsFloat);
-    Bind(dtpDayBeginsAt, TVelaGlobalItem::DayStart, TConversion::Time);
-    Bind(dtpFoodPreperationPeriod, TVelaGlobalItem::FoodPrep, TConversion::Time);
-    Bind(dtpDeliveryTime, TVelaGlobalItem::DeliveryTime, TConversion::Time);
-    Bind(dtpMaxDelivTime, TVelaGlobalItem::MaxDelivTime, TConversion::Time);
-    Bind(dtpOvenCookTime, TVelaGlobalItem::OvenTime, TConversion::Time);
-    Bind(numMinDeliveryAmount, TVelaGlobalItem::MinDeliv, TConversion::Currency);
-    Bind(numDefaultDeliveryChrg, TVelaGlobalItem::DelivChg, TConversion::Currency);
-    Bind(numSquareFeet, TVelaGlobalItem::StoreSquareFeet, TConversion::IntegerAsCurrency);
-    Bind(chkDisablePay1, TVelaGlobalItem::DisablePay, TConversion::Boolean);
-    Bind(chkVatExOnInvoice, TVelaGlobalItem::VatExOnInvoice, TConversion::Boolean);
-
-    auto *orders = Named(Group(page, QStringLiteral("Purchase Orders")), "grpPurchaseOrders");
-    auto *form = Form(orders);
-    txtAddress1 = Edit(orders, "txtAddress1");
-    txtAddress2 = Edit(orders, "txtAddress2");
-    txtCity = Edit(orders, "txtCity");
-    txtAreaCode = Edit(orders, "txtAreaCode");
-    txtContact = Edit(orders, "txtContact");
-    form->addRow(QStringLiteral("Address line 1:"), txtAddress1);
-    form->addRow(QStringLiteral("Address line 2:"), txtAddress2);
-    form->addRow(QStringLiteral("City:"), txtCity);
-    form->addRow(QStringLiteral("Area Code:"), txtAreaCode);
-    form->addRow(QStringLiteral("Contact:"), txtContact);
-    Bind(txtAddress1, TVelaGlobalItem::Address1, TConversion::Text);
-    Bind(txtAddress2, TVelaGlobalItem::Address2, TConversion::Text);
-    Bind(txtCity, TVelaGlobalItem::City, TConversion::Text);
-    Bind(txtAreaCode, TVelaGlobalItem::AreaCode, TConversion::Text);
-    Bind(txtContact, TVelaGlobalItem::Contact, TConversion::Text);
-
-    row->addWidget(company, 3);
-    row->addWidget(orders, 2, Qt::AlignTop);
-    return page;
+    return RowPage(
+        "tsStore",
+        {
+            TRow::Group("Company Settings", 0, 0, "grpCompany"),
+            TRow(txtBusName, "txtBusName", "Business Name", G::BusName).MaxLength(50),
+            TRow(txtBusBranch, "txtBusBranch", "Branch", G::BusBranch).MaxLength(50),
+            TRow(txtPhoneNumber, "txtPhoneNumber", "Telephone #", G::PhoneNum).MaxLength(50),
+            TRow(txtVatRegNumber, "txtVatRegNumber", "Vat Reg #", G::VatRegNum).MaxLength(50),
+            {txtDefaultDialingCode, "txtDefaultDialingCode", "Default Dialing Code:", G::DialCode},
+            {numVatRate, "numVatRate", "Vat Rate", G::VatRate, C::CurrencyAsFloat},
+            {numMinDeliveryAmount, "numMinDeliveryAmount", "Min Order Amount For Delivery",
+             G::MinDeliv},
+            // Not used by this version of the suite: kept, and saved, but not shown.
+            TRow(numDefaultDeliveryChrg, "numDefaultDeliveryChrg", "Default Delivery Charge",
+                 G::DelivChg)
+                .Hide(),
+            TRow(numSquareFeet, "numSquareFeet", "Store Square Feet", G::StoreSquareFeet,
+                 C::IntegerAsCurrency)
+                .Decimals(0),
+            TRow::NextColumn(),
+            {dtpDayBeginsAt, "dtpDayBeginsAt", "Trade Until", G::DayStart},
+            {dtpFoodPreperationPeriod, "dtpFoodPreperationPeriod", "Food Preperation Period",
+             G::FoodPrep},
+            {dtpDeliveryTime, "dtpDeliveryTime", "Delivery Time", G::DeliveryTime},
+            {dtpMaxDelivTime, "dtpMaxDelivTime", "Maximum Delivery Time", G::MaxDelivTime},
+            {dtpOvenCookTime, "dtpOvenCookTime", "Oven Cook Time", G::OvenTime},
+            {chkDisablePay1, "chkDisablePay1", "Disable 'Pay' on Delivery Invoices", G::DisablePay},
+            {chkVatExOnInvoice, "chkVatExOnInvoice", "Show Vat Excl on Invoice", G::VatExOnInvoice},
+            TRow::Group("Purchase Orders", 0, 1, "grpPurchaseOrders"),
+            {txtAddress1, "txtAddress1", "Address line 1:", G::Address1},
+            {txtAddress2, "txtAddress2", "Address line 2:", G::Address2},
+            {txtCity, "txtCity", "City:", G::City},
+            {txtAreaCode, "txtAreaCode", "Area Code:", G::AreaCode},
+            {txtContact, "txtContact", "Contact:", G::Contact},
+        });
 }
 
 QWidget *TfrmSettings::BuildHeadOfficePage()
 {
-    auto *page = Named(new QWidget, "tsHeadOffice");
-    auto *column = Column(page);
-    auto *group = Named(Group(page, QStringLiteral("Head Office Settings")), "grpHeadOffice");
-    auto *form = Form(group);
-    cboReportGroup = Combo(group, "cboReportGroup");
-    numAdvertising = Amount(group, "numAdvertising", 2);
-    numRoyalty = Amount(group, "numRoyalty", 2);
-    for (TmoxCurrency *box : {numAdvertising, numRoyalty})
-        box->MaxValue = platform::Currency::FromDouble(100);
-    form->addRow(QStringLiteral("Report Group"), cboReportGroup);
-    form->addRow(QStringLiteral("Advertising %"), numAdvertising);
-    form->addRow(QStringLiteral("Royalty %"), numRoyalty);
-    group->setMaximumWidth(360);
-    column->addWidget(group);
-    column->addStretch(1);
-
+    // The percentages are the report groups', kept per group and saved with Apply.
+    QWidget *page = RowPage("tsHeadOffice",
+                            {
+                                TRow::Group("Head Office Settings", 0, 0, "grpHeadOffice"),
+                                {cboReportGroup, "cboReportGroup", "Report Group"},
+                                {numAdvertising, "numAdvertising", "Advertising %"},
+                                {numRoyalty, "numRoyalty", "Royalty %"},
+                            });
+    page->findChild<QGroupBox *>()->setMaximumWidth(360);
     // Picking a group only shows it; typing stores into the group shown.
     connect(cboReportGroup, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_loading)
             ShowReportGroup(index);
     });
     for (TmoxCurrency *box : {numAdvertising, numRoyalty}) {
+        box->MaxValue = platform::Currency::FromDouble(100);
         connect(box, &QLineEdit::textChanged, this, [this] {
             if (m_loading)
                 return;
@@ -248,201 +165,105 @@ QWidget *TfrmSettings::BuildHeadOfficePage()
 
 QWidget *TfrmSettings::BuildProgramGeneralPage()
 {
-    auto *page = Named(new QWidget, "tsProgramGeneral");
-    auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 4, 4, 4);
-
-    auto *prefs
-        = Named(Group(page, QStringLiteral("Program Preferences")), "grpProgramPreferences");
-    auto *prefsGrid = new QGridLayout(prefs);
-    prefsGrid->setContentsMargins(6, 4, 6, 4);
-    prefsGrid->setVerticalSpacing(3);
-    // The two messages across the group, the numbers and the boxes below them.
-    auto *messages = new QFormLayout;
-    messages->setVerticalSpacing(3);
-    txtStoreMessage = Edit(prefs, "txtStoreMessage", 50);
-    txtDeliveryMsg = Edit(prefs, "txtDeliveryMsg", 50);
-    messages->addRow(QStringLiteral("Note for all invoices"), txtStoreMessage);
-    messages->addRow(QStringLiteral("Deliv Driver Message"), txtDeliveryMsg);
-    messages->addRow(QString(),
-                     new QLabel(QStringLiteral("%1 = Driver Name %2 = Num Of Deliveries"), prefs));
-    prefsGrid->addLayout(messages, 0, 0, 1, 2);
-    auto *form = new QFormLayout;
-    form->setVerticalSpacing(3);
-    auto *force = new QHBoxLayout;
-    spinForceChangePassword = Spin(prefs, "spinForceChangePassword", 0, 9999);
-    force->addWidget(new QLabel(QStringLiteral("Force password change every"), prefs));
-    force->addWidget(spinForceChangePassword);
-    force->addWidget(new QLabel(QStringLiteral("day(s)"), prefs));
-    force->addStretch(1);
-    form->addRow(force);
-    numRoundDownTo = Amount(prefs, "numRoundDownTo", 2);
-    form->addRow(QStringLiteral("Round to:"), numRoundDownTo);
-    chkEnableAltImage
-        = Check(prefs, "chkEnableAltImage", QStringLiteral("Use Alternate Slip Header"));
-    numMinAltImageValue = Amount(prefs, "numMinAltImageValue", 2);
-    form->addRow(chkEnableAltImage);
-    form->addRow(QStringLiteral("Min. Value for Alt Image"), numMinAltImageValue);
-    prefsGrid->addLayout(form, 1, 0, Qt::AlignTop);
-
-    auto *checks = new QVBoxLayout;
-    checks->setSpacing(2);
-    struct
-    {
-        QCheckBox *&Box;
-        const char *Name;
-        const char *Caption;
-        TVelaGlobalItem Item;
-    } boxes[] = {
-        {chkCustNotes, "chkCustNotes", "Customer Notes", TVelaGlobalItem::CustNotes},
-        {chkHideTotals, "chkHideTotals", "Hide Transaction Totals", TVelaGlobalItem::HideTots},
-        {chkSaveCreditCardInfo, "chkSaveCreditCardInfo", "Save Credit Card Info",
-         TVelaGlobalItem::SaveCcInfo},
-        {chkAutoRestartTransaction, "chkAutoRestartTransaction", "Auto Restart Transaction",
-         TVelaGlobalItem::AutoStartTrans},
-        {chkEnableInvoicingPassword, "chkEnableInvoicingPassword",
-         "Enable Seperate Invoicing Password", TVelaGlobalItem::GenInvPassword},
-        {chkOverRing_CashierPwd, "chkOverRing_CashierPwd",
-         "Prompt for Cashier password for Over-Rings", TVelaGlobalItem::GenOrCashierPwd},
-        {chkOperatorOpenTill, "chkOperatorOpenTill", "Only primary operator can open the till",
-         TVelaGlobalItem::OperatorOpenTill},
-        {chkNoPrintCollectOnPay, "chkNoPrintCollectOnPay", "Cannot print collect order on pay",
-         TVelaGlobalItem::NoPrntCollectOnPay},
-        {chkInvoiceEditing, "chkInvoiceEditing", "Enable Editing of Invoices",
-         TVelaGlobalItem::InvoiceEditing},
-    };
-    for (auto &b : boxes) {
-        b.Box = Check(prefs, b.Name, QString::fromLatin1(b.Caption));
-        checks->addWidget(b.Box);
-        Bind(b.Box, b.Item, TConversion::Boolean);
+    QWidget *page = RowPage(
+        "tsProgramGeneral",
+        {
+            TRow::Group("Program Preferences", 0, 0, "grpProgramPreferences", 4),
+            TRow(txtStoreMessage, "txtStoreMessage", "Note for all invoices", G::StoreMsg)
+                .MaxLength(50),
+            TRow(txtDeliveryMsg, "txtDeliveryMsg", "Deliv Driver Message", G::DelivMsg)
+                .MaxLength(50),
+            TRow::Note("%1 = Driver Name %2 = Num Of Deliveries"),
+            TRow(spinForceChangePassword, "spinForceChangePassword", "Force password change every",
+                 G::GenForcePwdChange)
+                .Range(0, 9999),
+            {numRoundDownTo, "numRoundDownTo", "Round to:", G::Rounding, C::AbsFloatAsCurrency},
+            {chkEnableAltImage, "chkEnableAltImage", "Use Alternate Slip Header"},
+            {numMinAltImageValue, "numMinAltImageValue", "Min. Value for Alt Image"},
+            TRow::NextColumn(),
+            {chkCustNotes, "chkCustNotes", "Customer Notes", G::CustNotes},
+            TRow(chkHideTotals, "chkHideTotals", "Hide Transaction Totals", G::HideTots).Hide(),
+            {chkSaveCreditCardInfo, "chkSaveCreditCardInfo", "Save Credit Card Info",
+             G::SaveCcInfo},
+            {chkAutoRestartTransaction, "chkAutoRestartTransaction", "Auto Restart Transaction",
+             G::AutoStartTrans},
+            {chkEnableInvoicingPassword, "chkEnableInvoicingPassword",
+             "Enable Seperate Invoicing Password", G::GenInvPassword},
+            {chkOverRing_CashierPwd, "chkOverRing_CashierPwd",
+             "Prompt for Cashier password for Over-Rings", G::GenOrCashierPwd},
+            {chkOperatorOpenTill, "chkOperatorOpenTill", "Only primary operator can open the till",
+             G::OperatorOpenTill},
+            {chkNoPrintCollectOnPay, "chkNoPrintCollectOnPay", "Cannot print collect order on pay",
+             G::NoPrntCollectOnPay},
+            {chkInvoiceEditing, "chkInvoiceEditing", "Enable Editing of Invoices",
+             G::InvoiceEditing},
+            TRow::Group("Report Preferences", 0, 1),
+            {cboFranchisePrintDevice, "cboFranchisePrintDevice", "Franchise Print Device",
+             G::FranchLpt, C::PrinterName},
+            TRow::Group("Global Print Options", 1, 1),
+            {chkExtendKitchenSlip, "chkExtendKitchenSlip", "Print extended kitchen slip",
+             G::ExtendKtchnSlip},
+            TRow::Group("Customer Activity Periods", 2, 1, "grpCustomerActivity"),
+            TRow(spinActive, "spinActive", "Active Period:", G::CustAct).Range(0, 9999),
+            TRow(spinPeriod1, "spinPeriod1", "Lapsed Period 1:", G::CustP1).Range(0, 9999),
+            TRow(spinPeriod2, "spinPeriod2", "Lapsed Period 2:", G::CustP2).Range(0, 9999),
+            TRow(spinInactive, "spinInactive", "Inactive Days Before Delete", G::CustInact)
+                .Range(0, 9999),
+        });
+    spinForceChangePassword->setSuffix(QStringLiteral(" day(s)"));
+    const std::pair<QSpinBox *, const char *> periods[]
+        = {{spinActive, "0 to "}, {spinPeriod1, "Active To "}, {spinPeriod2, "Lapsed 1 to "}};
+    for (const auto &[spin, lead] : periods) {
+        spin->setPrefix(QString::fromLatin1(lead));
+        spin->setSuffix(QStringLiteral(" Days"));
     }
-    chkHideTotals->hide();
-    checks->addStretch(1);
-    prefsGrid->addLayout(checks, 1, 1);
-    prefsGrid->setRowStretch(2, 1);
-    prefsGrid->setColumnStretch(0, 1);
-    prefsGrid->setColumnStretch(1, 1);
-    Bind(txtStoreMessage, TVelaGlobalItem::StoreMsg, TConversion::Text);
-    Bind(txtDeliveryMsg, TVelaGlobalItem::DelivMsg, TConversion::Text);
-    Bind(spinForceChangePassword, TVelaGlobalItem::GenForcePwdChange, TConversion::Integer);
-    Bind(numRoundDownTo, TVelaGlobalItem::Rounding, TConversion::AbsFloatAsCurrency);
-
-    auto *reports = Group(page, QStringLiteral("Report Preferences"));
-    auto *reportsForm = Form(reports);
-    cboFranchisePrintDevice = Combo(reports, "cboFranchisePrintDevice");
-    reportsForm->addRow(QStringLiteral("Franchise Print Device"), cboFranchisePrintDevice);
-    Bind(cboFranchisePrintDevice, TVelaGlobalItem::FranchLpt, TConversion::PrinterName);
-
-    grpCustomerActivity
-        = Named(Group(page, QStringLiteral("Customer Activity Periods")), "grpCustomerActivity");
-    auto *activity = Form(grpCustomerActivity);
-    auto days = [&](const char *name, const QString &label, const QString &lead) {
-        auto *spin = Spin(grpCustomerActivity, name, 0, 9999);
-        auto *line = new QHBoxLayout;
-        line->addWidget(new QLabel(lead, grpCustomerActivity));
-        line->addWidget(spin);
-        line->addWidget(new QLabel(QStringLiteral("Days"), grpCustomerActivity));
-        activity->addRow(label, line);
-        return spin;
-    };
-    spinActive = days("spinActive", QStringLiteral("Active Period:"), QStringLiteral("0 to"));
-    spinPeriod1
-        = days("spinPeriod1", QStringLiteral("Lapsed Period 1:"), QStringLiteral("Active To"));
-    spinPeriod2
-        = days("spinPeriod2", QStringLiteral("Lapsed Period 2:"), QStringLiteral("Lapsed 1 to"));
-    spinInactive = Spin(grpCustomerActivity, "spinInactive", 0, 9999);
-    activity->addRow(QStringLiteral("Inactive Days Before Delete"), spinInactive);
-    Bind(spinActive, TVelaGlobalItem::CustAct, TConversion::Integer);
-    Bind(spinPeriod1, TVelaGlobalItem::CustP1, TConversion::Integer);
-    Bind(spinPeriod2, TVelaGlobalItem::CustP2, TConversion::Integer);
-    Bind(spinInactive, TVelaGlobalItem::CustInact, TConversion::Integer);
+    grpCustomerActivity = page->findChild<QGroupBox *>(QStringLiteral("grpCustomerActivity"));
     grpCustomerActivity->hide();
-
-    auto *print = Group(page, QStringLiteral("Global Print Options"));
-    chkExtendKitchenSlip
-        = Check(print, "chkExtendKitchenSlip", QStringLiteral("Print extended kitchen slip"));
-    Column(print)->addWidget(chkExtendKitchenSlip);
-    Bind(chkExtendKitchenSlip, TVelaGlobalItem::ExtendKtchnSlip, TConversion::Boolean);
-
-    grid->addWidget(prefs, 0, 0, 4, 1);
-    grid->addWidget(reports, 0, 1);
-    grid->addWidget(print, 1, 1);
-    grid->addWidget(grpCustomerActivity, 2, 1);
-    grid->setRowStretch(3, 1);
-    grid->setColumnStretch(0, 1);
     return page;
 }
 
 QWidget *TfrmSettings::BuildProgramInvoicingPage()
 {
-    auto *page = Named(new QWidget, "tsProgramInvoicing");
-    auto *column = Column(page);
-    auto group = [&](const QString &title,
-                     std::initializer_list<
-                         std::tuple<QCheckBox **, const char *, const char *, TVelaGlobalItem>>
-                         boxes) {
-        auto *g = Group(page, title);
-        auto *inner = Column(g);
-        for (const auto &[box, name, caption, item] : boxes) {
-            *box = Check(g, name, QString::fromLatin1(caption));
-            inner->addWidget(*box);
-            Bind(*box, item, TConversion::Boolean);
-        }
-        column->addWidget(g);
-        return g;
-    };
-    group(QStringLiteral("Tables"),
-          {{&chkPromptForHeadCount, "chkPromptForHeadCount", "Prompt for Head Count",
-            TVelaGlobalItem::HeadCountPrompt},
-           {&chkWaiterClockoutCheck, "chkWaiterClockoutCheck",
-            "Prevent a waiter clocking out if they have open tables",
-            TVelaGlobalItem::WtrClockOutCheck}});
-    grpAutoApplyDiscounts = group(QStringLiteral("AutoApply Discounts"),
-                                  {{&chkPriceGrouping, "chkPriceGrouping", "Use Price Grouping",
-                                    TVelaGlobalItem::PriceGrouping}});
+    QWidget *page = RowPage(
+        "tsProgramInvoicing",
+        {
+            TRow::Group("Tables", 0, 0),
+            {chkPromptForHeadCount, "chkPromptForHeadCount", "Prompt for Head Count",
+             G::HeadCountPrompt},
+            {chkWaiterClockoutCheck, "chkWaiterClockoutCheck",
+             "Prevent a waiter clocking out if they have open tables", G::WtrClockOutCheck},
+            TRow::Group("AutoApply Discounts", 1, 0, "grpAutoApplyDiscounts"),
+            {chkPriceGrouping, "chkPriceGrouping", "Use Price Grouping", G::PriceGrouping},
+            TRow::Group("Transaction Screen", 2, 0),
+            {chkClassicKeys, "chkClassicKeys", "Zentrix Classic Keyboard Mode", G::ClassicKeyboard},
+            {chkPromptNewOperator, "chkPromptNewOperator", "Auto-Prompt To Add New Till Operators",
+             G::PromptNewOperator},
+        });
+    grpAutoApplyDiscounts = page->findChild<QGroupBox *>(QStringLiteral("grpAutoApplyDiscounts"));
     grpAutoApplyDiscounts->hide();
-    group(QStringLiteral("Transaction Screen"),
-          {{&chkClassicKeys, "chkClassicKeys", "Zentrix Classic Keyboard Mode",
-            TVelaGlobalItem::ClassicKeyboard},
-           {&chkPromptNewOperator, "chkPromptNewOperator", "Auto-Prompt To Add New Till Operators",
-            TVelaGlobalItem::PromptNewOperator}});
-    column->addStretch(1);
     return page;
 }
 
 QWidget *TfrmSettings::BuildProgramReportsPage()
 {
-    auto *page = Named(new QWidget, "tsProgramReports");
-    auto *column = Column(page);
-    auto *general = Group(page, QStringLiteral("General Report Settings"));
-    auto *inner = Column(general);
-    struct
-    {
-        QCheckBox *&Box;
-        const char *Name;
-        const char *Caption;
-        TVelaGlobalItem Item;
-    } boxes[] = {
-        {chkUseTradingDay, "chkUseTradingDay", "Use Trading Day for Royalty Report",
-         TVelaGlobalItem::UseTradingDay},
-        {chkUseStocktakeTimes, "chkUseStocktakeTimes",
-         "Use Stocktake Times in Stock Variance/GP Reports", TVelaGlobalItem::UseStocktakeTimes},
-        {chkVatExclReports, "chkVatExclReports", "Show Vat Excl amounts in Sales Reports",
-         TVelaGlobalItem::VatExclReports},
-        {chkRoyaltyExclDelivChg, "chkRoyaltyExclDelivChg",
-         "Exclude Delivery Charges from Royalty Report", TVelaGlobalItem::RoyaltyExclDelivChg},
-        {chkFCInverseOfGP, "chkFCInverseOfGP", "Calculate GP as Inverse of FC",
-         TVelaGlobalItem::FcInverseOfGp},
-        {chkAutoManStockCalcs, "chkAutoManStockCalcs", "Automatically Calculate Manufactured Stock",
-         TVelaGlobalItem::AutoManStockCalc},
-    };
-    for (auto &b : boxes) {
-        b.Box = Check(general, b.Name, QString::fromLatin1(b.Caption));
-        inner->addWidget(b.Box);
-        Bind(b.Box, b.Item, TConversion::Boolean);
-    }
-    column->addWidget(general);
-
+    QWidget *page
+        = RowPage("tsProgramReports",
+                  {
+                      TRow::Group("General Report Settings", 0, 0),
+                      {chkUseTradingDay, "chkUseTradingDay", "Use Trading Day for Royalty Report",
+                       G::UseTradingDay},
+                      {chkUseStocktakeTimes, "chkUseStocktakeTimes",
+                       "Use Stocktake Times in Stock Variance/GP Reports", G::UseStocktakeTimes},
+                      {chkVatExclReports, "chkVatExclReports",
+                       "Show Vat Excl amounts in Sales Reports", G::VatExclReports},
+                      {chkRoyaltyExclDelivChg, "chkRoyaltyExclDelivChg",
+                       "Exclude Delivery Charges from Royalty Report", G::RoyaltyExclDelivChg},
+                      {chkFCInverseOfGP, "chkFCInverseOfGP", "Calculate GP as Inverse of FC",
+                       G::FcInverseOfGp},
+                      {chkAutoManStockCalcs, "chkAutoManStockCalcs",
+                       "Automatically Calculate Manufactured Stock", G::AutoManStockCalc},
+                  });
+    // The stock cost choice is one item of two buttons, written at once.
     auto *cost = Group(page, QStringLiteral("Stock cost calculation"));
     auto *costColumn = Column(cost);
     radFixedCost
@@ -451,10 +272,8 @@ QWidget *TfrmSettings::BuildProgramReportsPage()
                         "radFifoCost");
     costColumn->addWidget(radFixedCost);
     costColumn->addWidget(radFifoCost);
-    column->addWidget(cost);
-    column->addStretch(1);
-    // The choice is the item at once; a stored value of neither button stays until one is
-    // chosen.
+    static_cast<QGridLayout *>(page->layout())->addWidget(cost, 1, 0, Qt::AlignTop);
+    // A stored value of neither button stays until one is chosen.
     const std::pair<QRadioButton *, int> choices[] = {{radFixedCost, 0}, {radFifoCost, 1}};
     for (const auto &[button, value] : choices) {
         connect(button, &QRadioButton::clicked, this, [this, button, value] {
@@ -469,55 +288,36 @@ QWidget *TfrmSettings::BuildProgramReportsPage()
 
 QWidget *TfrmSettings::BuildProgramCashupPage()
 {
-    auto *page = Named(new QWidget, "tsProgramCashup");
-    auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 4, 4, 4);
-    using Row = std::tuple<QCheckBox **, const char *, const char *>;
-    auto group = [&](const QString &title, std::initializer_list<Row> boxes) {
-        auto *g = Group(page, title);
-        auto *inner = Column(g);
-        for (const auto &[box, name, caption] : boxes) {
-            *box = Check(g, name, QString::fromLatin1(caption));
-            inner->addWidget(*box);
-        }
-        inner->addStretch(1);
-        return g;
-    };
-    grid->addWidget(
-        group(QStringLiteral("Till Settings"),
-              {{&chkSeperateTills, "chkSeperateTills", "Tills Cashed Up Seperately"},
-               {&chkDisableEmployeeWages, "chkDisableEmployeeWages", "Disable Employee Wages"},
-               {&chkDisablePettyCash, "chkDisablePettyCash", "Disable Petty Cash"}}),
-        0, 0);
-    grid->addWidget(group(QStringLiteral("General Cashup Settings"),
-                          {{&chkModCashups, "chkModCashups", "Modify Old Cashups"},
-                           {&chkDrvGetsDelChg, "chkDrvGetsDelChg", "Driver Gets Delivery Charge"},
-                           {&chkExclExternalLocations, "chkExclExternalLocations",
-                            "Exclude External Locations Sales from Cashup"},
-                           {&chkBlindCashup, "chkBlindCashup", "Blind Cashup"}}),
-                    0, 1);
-    grid->addWidget(
-        group(QStringLiteral("Till cannot be LOCKED if"),
-              {{&chkInvoicesOutstanding, "chkInvoicesOutstanding", "Invoices are outstanding"},
-               {&chkTillShiftsOpen, "chkTillShiftsOpen", "Any till shifts are open"},
-               {&chkDriverCashedUp, "chkDriverCashedUp", "Drivers are not cashed up"}}),
-        1, 0);
-    grid->addWidget(group(QStringLiteral("Shop"),
-                          {{&chkOneCashup, "chkOneCashup", "One Shop cashup per day"},
-                           {&chkNoTillsIfShopUnposted, "chkNoTillsIfShopUnposted",
-                            "Cannot open tills if previous days Shop cashup is unposted"}}),
-                    1, 1);
-    grid->setRowStretch(2, 1);
-
-    Bind(chkSeperateTills, TVelaGlobalItem::SepTills, TConversion::Boolean);
-    Bind(chkDisableEmployeeWages, TVelaGlobalItem::DisableEmployeeWages, TConversion::Boolean);
-    Bind(chkDisablePettyCash, TVelaGlobalItem::DisablePettyCash, TConversion::Boolean);
-    Bind(chkModCashups, TVelaGlobalItem::OldCashup, TConversion::Boolean);
-    Bind(chkDrvGetsDelChg, TVelaGlobalItem::DrvDelChg, TConversion::Boolean);
-    Bind(chkInvoicesOutstanding, TVelaGlobalItem::NoLockIfInvOutstanding, TConversion::Boolean);
-    Bind(chkTillShiftsOpen, TVelaGlobalItem::NoLockIfTillsOpen, TConversion::Boolean);
-    Bind(chkDriverCashedUp, TVelaGlobalItem::NoLockIfDriversUncashed, TConversion::Boolean);
-    Bind(chkNoTillsIfShopUnposted, TVelaGlobalItem::NoTillsIfShopUnposted, TConversion::Boolean);
+    // "Exclude External Locations Sales from Cashup", "Blind Cashup" and "One Shop cashup
+    // per day" are handled below.
+    QWidget *page = RowPage(
+        "tsProgramCashup",
+        {
+            TRow::Group("Till Settings", 0, 0),
+            {chkSeperateTills, "chkSeperateTills", "Tills Cashed Up Seperately", G::SepTills},
+            {chkDisableEmployeeWages, "chkDisableEmployeeWages", "Disable Employee Wages",
+             G::DisableEmployeeWages},
+            {chkDisablePettyCash, "chkDisablePettyCash", "Disable Petty Cash", G::DisablePettyCash},
+            TRow::Group("General Cashup Settings", 0, 1),
+            {chkModCashups, "chkModCashups", "Modify Old Cashups", G::OldCashup},
+            {chkDrvGetsDelChg, "chkDrvGetsDelChg", "Driver Gets Delivery Charge", G::DrvDelChg},
+            {chkExclExternalLocations, "chkExclExternalLocations",
+             "Exclude External Locations Sales from Cashup"},
+            {chkBlindCashup, "chkBlindCashup", "Blind Cashup"},
+            TRow::Group("Till cannot be LOCKED if", 1, 0),
+            {chkInvoicesOutstanding, "chkInvoicesOutstanding", "Invoices are outstanding",
+             G::NoLockIfInvOutstanding},
+            {chkTillShiftsOpen, "chkTillShiftsOpen", "Any till shifts are open",
+             G::NoLockIfTillsOpen},
+            {chkDriverCashedUp, "chkDriverCashedUp", "Drivers are not cashed up",
+             G::NoLockIfDriversUncashed},
+            TRow::Group("Shop", 1, 1),
+            {chkOneCashup, "chkOneCashup", "One Shop cashup per day"},
+            TRow(chkNoTillsIfShopUnposted, "chkNoTillsIfShopUnposted",
+                 "Cannot open tills if previous days Shop cashup is unposted",
+                 G::NoTillsIfShopUnposted)
+                .EnabledWhen("chkOneCashup"),
+        });
 
     // These three act on the state change itself, whatever made it (mouse, Space, code):
     // the access check cannot be passed by the keyboard, and the written value is always
@@ -541,51 +341,32 @@ QWidget *TfrmSettings::BuildProgramCashupPage()
 
 QWidget *TfrmSettings::BuildProgramImagingPage()
 {
-    auto *page = Named(new QWidget, "tsProgramImaging");
-    auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 4, 4, 4);
+    QWidget *page = RowPage(
+        "tsProgramImaging",
+        {
+            TRow::Group("General", 0, 0),
+            TRow(cboImagingMonitor, "cboImagingMonitor", "Display monitor", G::ImgMonitor)
+                .List({"Primary", "Secondary", "Tertiary"}),
+            {chkDisplayItemDetails, "chkDisplayItemDetails", "Display Item Details",
+             G::ImgDispDetails},
+            {colTextColour, "colTextColour", "Text colour", G::ImgTxtColour},
+            {colBackgrndColour, "colBackgrndColour", "Background Colour", G::ImgBckColour},
+            TRow(numRotateImageDelay, "numRotateImageDelay", "Rotate image delay (s)",
+                 G::ImgRotateDelay, C::IntegerAsCurrency)
+                .Decimals(0),
+            {chkImgDisplayPrice, "chkImgDisplayPrice", "Display price while scrolling",
+             G::ImgDispPrice},
+            TRow::Group("Invoice display", 1, 0),
+            {txtImgInvItemMsg, "txtImgInvItemMsg", "Invoice Item Message", G::ImgInvitemMsg},
+            {txtImagingMessage, "txtImagingMessage", "Invoice Total Message", G::ImgMessage},
+            TRow(numBrowseImageDelay, "numBrowseImageDelay", "Browse image delay (s)",
+                 G::ImgBrowseDelay, C::IntegerAsCurrency)
+                .Decimals(0),
+            TRow(chkTransparentText, "chkTransparentText", "Transparent Text", G::ImgXparentTxt)
+                .Hide(),
+        });
 
-    auto *general = Group(page, QStringLiteral("General"));
-    auto *form = Form(general);
-    cboImagingMonitor = Combo(
-        general, "cboImagingMonitor",
-        {QStringLiteral("Primary"), QStringLiteral("Secondary"), QStringLiteral("Tertiary")});
-    chkDisplayItemDetails
-        = Check(general, "chkDisplayItemDetails", QStringLiteral("Display Item Details"));
-    colTextColour = Named(new TColorBox(general), "colTextColour");
-    colBackgrndColour = Named(new TColorBox(general), "colBackgrndColour");
-    numRotateImageDelay = Amount(general, "numRotateImageDelay", 0);
-    chkImgDisplayPrice
-        = Check(general, "chkImgDisplayPrice", QStringLiteral("Display price while scrolling"));
-    form->addRow(QStringLiteral("Display monitor"), cboImagingMonitor);
-    form->addRow(chkDisplayItemDetails);
-    form->addRow(QStringLiteral("Text colour"), colTextColour);
-    form->addRow(QStringLiteral("Background Colour"), colBackgrndColour);
-    form->addRow(QStringLiteral("Rotate image delay (s)"), numRotateImageDelay);
-    form->addRow(chkImgDisplayPrice);
-    Bind(cboImagingMonitor, TVelaGlobalItem::ImgMonitor, TConversion::Index);
-    Bind(chkDisplayItemDetails, TVelaGlobalItem::ImgDispDetails, TConversion::Boolean);
-    Bind(colTextColour, TVelaGlobalItem::ImgTxtColour, TConversion::Colour);
-    Bind(colBackgrndColour, TVelaGlobalItem::ImgBckColour, TConversion::Colour);
-    Bind(numRotateImageDelay, TVelaGlobalItem::ImgRotateDelay, TConversion::IntegerAsCurrency);
-    Bind(chkImgDisplayPrice, TVelaGlobalItem::ImgDispPrice, TConversion::Boolean);
-
-    auto *invoice = Group(page, QStringLiteral("Invoice display"));
-    auto *invoiceForm = Form(invoice);
-    txtImgInvItemMsg = Edit(invoice, "txtImgInvItemMsg");
-    txtImagingMessage = Edit(invoice, "txtImagingMessage");
-    numBrowseImageDelay = Amount(invoice, "numBrowseImageDelay", 0);
-    chkTransparentText = Check(invoice, "chkTransparentText", QStringLiteral("Transparent Text"));
-    invoiceForm->addRow(QStringLiteral("Invoice Item Message"), txtImgInvItemMsg);
-    invoiceForm->addRow(QStringLiteral("Invoice Total Message"), txtImagingMessage);
-    invoiceForm->addRow(QStringLiteral("Browse image delay (s)"), numBrowseImageDelay);
-    invoiceForm->addRow(chkTransparentText);
-    chkTransparentText->hide();
-    Bind(txtImgInvItemMsg, TVelaGlobalItem::ImgInvitemMsg, TConversion::Text);
-    Bind(txtImagingMessage, TVelaGlobalItem::ImgMessage, TConversion::Text);
-    Bind(numBrowseImageDelay, TVelaGlobalItem::ImgBrowseDelay, TConversion::IntegerAsCurrency);
-    Bind(chkTransparentText, TVelaGlobalItem::ImgXparentTxt, TConversion::Boolean);
-
+    // The example: a picture chosen here (not saved) with the two colours on its labels.
     auto *example = Named(Group(page, QStringLiteral("Example")), "grpExample");
     auto *exampleGrid = new QGridLayout(example);
     exampleGrid->setContentsMargins(6, 4, 6, 4);
@@ -602,67 +383,44 @@ QWidget *TfrmSettings::BuildProgramImagingPage()
     exampleGrid->addWidget(lblItemPrice, 1, 1);
     exampleGrid->addWidget(btnSelectImage, 2, 0, 1, 2);
     exampleGrid->setRowStretch(3, 1);
+    static_cast<QGridLayout *>(page->layout())->addWidget(example, 0, 1, 2, 1);
     connect(btnSelectImage, &QPushButton::clicked, this,
             [this] { Guarded(this, [&] { SelectExampleImage(); }); });
     for (TColorBox *box : {colTextColour, colBackgrndColour})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { ApplyExampleColours(); });
     connect(chkTransparentText, &QCheckBox::toggled, this, [this] { ApplyExampleColours(); });
-
-    grid->addWidget(general, 0, 0);
-    grid->addWidget(invoice, 1, 0);
-    grid->addWidget(example, 0, 1, 2, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(0, 1);
     return page;
 }
 
 QWidget *TfrmSettings::BuildProgramStockPage()
 {
-    auto *page = Named(new QWidget, "tsProgramStock");
-    auto *column = Column(page);
-    auto *autofill = Group(page, QStringLiteral("AutoFill"));
-    auto *inner = Column(autofill);
-    chkAutoFillManufStock = Check(autofill, "chkAutoFillManufStock",
-                                  QStringLiteral("Auto fill manufactured stock grid"));
-    chkAutoFillStockPch
-        = Check(autofill, "chkAutoFillStockPch", QStringLiteral("Auto fill stock purchases grid"));
-    inner->addWidget(chkAutoFillManufStock);
-    inner->addWidget(chkAutoFillStockPch);
-    grpGRVOptions = Named(Group(page, QStringLiteral("GRV Options")), "grpGRVOptions");
-    chkGRVForcePriceUpdate = Check(grpGRVOptions, "chkGRVForcePriceUpdate",
-                                   QStringLiteral("Force Stock Price Update"));
-    Column(grpGRVOptions)->addWidget(chkGRVForcePriceUpdate);
-    Bind(chkAutoFillManufStock, TVelaGlobalItem::AutofillManufStock, TConversion::Boolean);
-    Bind(chkAutoFillStockPch, TVelaGlobalItem::AutofillStockPch, TConversion::Boolean);
-    Bind(chkGRVForcePriceUpdate, TVelaGlobalItem::GrvForcePriceUpdate, TConversion::Boolean);
-    column->addWidget(autofill);
-    column->addWidget(grpGRVOptions);
-    column->addStretch(1);
+    QWidget *page = RowPage("tsProgramStock",
+                            {
+                                TRow::Group("AutoFill", 0, 0),
+                                {chkAutoFillManufStock, "chkAutoFillManufStock",
+                                 "Auto fill manufactured stock grid", G::AutofillManufStock},
+                                {chkAutoFillStockPch, "chkAutoFillStockPch",
+                                 "Auto fill stock purchases grid", G::AutofillStockPch},
+                                TRow::Group("GRV Options", 1, 0, "grpGRVOptions"),
+                                {chkGRVForcePriceUpdate, "chkGRVForcePriceUpdate",
+                                 "Force Stock Price Update", G::GrvForcePriceUpdate},
+                            });
+    grpGRVOptions = page->findChild<QGroupBox *>(QStringLiteral("grpGRVOptions"));
     return page;
 }
 
 QWidget *TfrmSettings::BuildProgramSearchPage()
 {
-    auto *page = Named(new QWidget, "tsProgramSearch");
-    auto *column = Column(page);
-    auto *group = Group(page, QStringLiteral("Customer Search"));
-    auto *inner = Column(group);
-    inner->addWidget(new QLabel(QStringLiteral("Include in customer search:"), group));
-    const std::tuple<QCheckBox **, const char *, const char *, TVelaGlobalItem> boxes[] = {
-        {&chkSrchEmail, "chkSrchEmail", "Email", TVelaGlobalItem::CustSrchEmail},
-        {&chkSrchCell, "chkSrchCell", "Cellphone", TVelaGlobalItem::CustSrchCell},
-        {&chkSrchFirstname, "chkSrchFirstname", "First name", TVelaGlobalItem::CustSrchFirstName},
-        {&chkSrchLastname, "chkSrchLastname", "Last name", TVelaGlobalItem::CustSrchLastName},
-        {&chkSrchCRM, "chkSrchCRM", "CRM", TVelaGlobalItem::CustSrchCrm},
-    };
-    for (const auto &[box, name, caption, item] : boxes) {
-        *box = Check(group, name, QString::fromLatin1(caption));
-        inner->addWidget(*box);
-        Bind(*box, item, TConversion::Boolean);
-    }
-    column->addWidget(group);
-    column->addStretch(1);
-    return page;
+    return RowPage("tsProgramSearch",
+                   {
+                       TRow::Group("Customer Search", 0, 0),
+                       TRow::Note("Include in customer search:"),
+                       {chkSrchEmail, "chkSrchEmail", "Email", G::CustSrchEmail},
+                       {chkSrchCell, "chkSrchCell", "Cellphone", G::CustSrchCell},
+                       {chkSrchFirstname, "chkSrchFirstname", "First name", G::CustSrchFirstName},
+                       {chkSrchLastname, "chkSrchLastname", "Last name", G::CustSrchLastName},
+                       {chkSrchCRM, "chkSrchCRM", "CRM", G::CustSrchCrm},
+                   });
 }
 
 QWidget *TfrmSettings::BuildProgramBackupPage()
@@ -692,10 +450,10 @@ QWidget *TfrmSettings::BuildProgramBackupPage()
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
     column->addStretch(1);
-    Bind(txtBackupPath1, TVelaGlobalItem::BackupPath1, TConversion::Text);
-    Bind(txtBackupPath2, TVelaGlobalItem::BackupPath2, TConversion::Text);
-    Bind(chkAutoBackPath1, TVelaGlobalItem::AutoBackupPath1, TConversion::Boolean);
-    Bind(chkAutoBackPath2, TVelaGlobalItem::AutoBackupPath2, TConversion::Boolean);
+    Bind(txtBackupPath1, G::BackupPath1, C::Text);
+    Bind(txtBackupPath2, G::BackupPath2, C::Text);
+    Bind(chkAutoBackPath1, G::AutoBackupPath1, C::Boolean);
+    Bind(chkAutoBackPath2, G::AutoBackupPath2, C::Boolean);
     connect(btnBackupPath1, &QPushButton::clicked, this,
             [this] { Guarded(this, [&] { BrowseBackupPath(1); }); });
     connect(btnBackupPath2, &QPushButton::clicked, this,
@@ -705,51 +463,42 @@ QWidget *TfrmSettings::BuildProgramBackupPage()
 
 QWidget *TfrmSettings::BuildProgramPoleDisplayPage()
 {
-    auto *page = Named(new QWidget, "tsProgramPoleDisplay");
-    auto *column = Column(page);
-    auto *form = new QFormLayout;
-    txtPoleLine1 = Edit(page, "txtPoleLine1", 50);
-    form->addRow(QStringLiteral("Line 1:"), txtPoleLine1);
-    Bind(txtPoleLine1, TVelaGlobalItem::PoleLine1, TConversion::Text);
-    column->addLayout(form);
-    column->addStretch(1);
-    return page;
+    return RowPage("tsProgramPoleDisplay",
+                   {
+                       TRow::Group(nullptr, 0, 0),
+                       TRow(txtPoleLine1, "txtPoleLine1", "Line 1:", G::PoleLine1).MaxLength(50),
+                   });
 }
 
 QWidget *TfrmSettings::BuildProgramPicklistsPage()
 {
-    auto *page = Named(new QWidget, "tsProgramPicklists");
-    auto *column = Column(page);
-    chkEnablePicklist = Check(page, "chkEnablePicklist", QStringLiteral("Enable Picklists"));
-    Bind(chkEnablePicklist, TVelaGlobalItem::EnPicklist, TConversion::Boolean);
-    column->addWidget(chkEnablePicklist);
-    auto *columns = Group(page, QStringLiteral("Columns To Use"));
-    auto *inner = Column(columns);
-    inner->addWidget(new QLabel(QStringLiteral("Only applies to keyboard interface"), columns));
-    chkPLCode = Check(columns, "chkPLCode", QStringLiteral("Code"));
-    chkPLSize = Check(columns, "chkPLSize", QStringLiteral("Size"));
-    chkPLPrice = Check(columns, "chkPLPrice", QStringLiteral("Price"));
-    for (QCheckBox *box : {chkPLCode, chkPLSize, chkPLPrice}) {
-        inner->addWidget(box);
-        ConnectChange(box);
-    }
-    columns->setMaximumWidth(300);
-    column->addWidget(columns);
-    column->addStretch(1);
+    // The three column boxes are one item, the picklist mask (FillGlobalControls).
+    QWidget *page
+        = RowPage("tsProgramPicklists",
+                  {
+                      TRow::Group(nullptr, 0, 0),
+                      {chkEnablePicklist, "chkEnablePicklist", "Enable Picklists", G::EnPicklist},
+                      TRow::Group("Columns To Use", 1, 0, "grpPicklistColumns"),
+                      TRow::Note("Only applies to keyboard interface"),
+                      {chkPLCode, "chkPLCode", "Code"},
+                      {chkPLSize, "chkPLSize", "Size"},
+                      {chkPLPrice, "chkPLPrice", "Price"},
+                  });
+    for (QCheckBox *box : {chkPLCode, chkPLSize, chkPLPrice})
+        ConnectChange(box, this, &TfrmSettings::OnAnyChange);
+    page->findChild<QGroupBox *>()->setMaximumWidth(300);
     return page;
 }
 
 QWidget *TfrmSettings::BuildProgramUpdatesPage()
 {
-    auto *page = Named(new QWidget, "tsProgramUpdates");
-    auto *column = Column(page);
-    auto *form = new QFormLayout;
-    spnUpdateCheck = Spin(page, "spnUpdateCheck", 0, 365);
-    form->addRow(QStringLiteral("Update Check Frequency:"), spnUpdateCheck);
-    Bind(spnUpdateCheck, TVelaGlobalItem::CheckForUpdates, TConversion::Integer);
-    column->addLayout(form);
-    column->addStretch(1);
-    return page;
+    return RowPage(
+        "tsProgramUpdates",
+        {
+            TRow::Group(nullptr, 0, 0),
+            TRow(spnUpdateCheck, "spnUpdateCheck", "Update Check Frequency:", G::CheckForUpdates)
+                .Range(0, 365),
+        });
 }
 
 QWidget *TfrmSettings::BuildNetworkPage()
@@ -874,19 +623,9 @@ void TfrmSettings::LoadReportGroups()
     m_loading = true;
     m_reportGroups.clear();
     cboReportGroup->clear();
-    platform::SqlQuery q(m_connection);
-    q.SetSQL(QStringLiteral("SELECT * FROM [reportgroup]"));
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-        TReportGroups group;
-        group.ReportGroupID = q.FieldByName(u"ReportGroupID").AsInteger();
-        group.Description = q.FieldByName(u"Description").AsString();
-        group.Royalty = q.FieldByName(u"Royalty").AsFloat();
-        group.Advertising = q.FieldByName(u"Advertising").AsFloat();
-        m_reportGroups.push_back(group);
+    m_reportGroups = LoadReportGroupList(m_connection);
+    for (const TReportGroups &group : m_reportGroups)
         cboReportGroup->addItem(group.Description);
-    }
-    q.Close();
     if (!m_reportGroups.empty()) {
         cboReportGroup->setCurrentIndex(0);
         ShowReportGroup(0);
@@ -923,16 +662,7 @@ void TfrmSettings::StoreReportGroup(int index)
 
 void TfrmSettings::SaveReportGroups()
 {
-    platform::SqlCommand command(m_connection);
-    command.SetCommandText(
-        QStringList {QStringLiteral("UPDATE [ReportGroup] SET [Advertising] = :Advertising,"),
-                     QStringLiteral("[Royalty] = :Royalty WHERE [ReportGroupID] = :ID ")});
-    for (const TReportGroups &group : m_reportGroups) {
-        command.SetParam(QStringLiteral("ID"), group.ReportGroupID);
-        command.SetParam(QStringLiteral("Advertising"), group.Advertising);
-        command.SetParam(QStringLiteral("Royalty"), group.Royalty);
-        command.Execute();
-    }
+    SaveReportGroupPercentages(m_connection, m_reportGroups);
 }
 
 void TfrmSettings::ApplyVisibilitySettings()
@@ -976,7 +706,7 @@ void TfrmSettings::OneCashupToggled(bool checked)
         != mrYes)
         return;
     const QTime dayStart = GlobalItem(TVelaGlobalItem::DayStart).AsTime();
-    LinkAllTillsToDailyShopCashups(QDateTime(QDate(1899, 12, 30), dayStart));
+    ShowFailures(LinkAllTillsToDailyShopCashups(QDateTime(QDate(1899, 12, 30), dayStart)).Messages);
 }
 
 void TfrmSettings::ApplyExampleColours()

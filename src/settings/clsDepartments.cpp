@@ -1,7 +1,5 @@
 #include "clsDepartments.h"
 
-#include "framework/modMsgDlgs.h"
-
 // ---- TDepartmentsItem ----
 
 TDepartmentsItem::TDepartmentsItem(TRootCollection *collection)
@@ -65,9 +63,12 @@ void TTillsLinkDepartmentItem::Clear()
     TCollectionDBItem::Clear();
 }
 
-void TTillsLinkDepartmentItem::CopyFrom(const TRootCollectionItem &)
+void TTillsLinkDepartmentItem::CopyFrom(const TRootCollectionItem &) { }
+
+TFailure TTillsLinkDepartmentItem::Clone(const TRootCollectionItem &source)
 {
-    InfoDlg(QStringLiteral("TTillsLinkDepartmentItem.Clone not implemented"));
+    CopyFrom(source);
+    return TFailure::Info(QStringLiteral("TTillsLinkDepartmentItem.Clone not implemented"));
 }
 
 void TTillsLinkDepartmentItem::SetAdoConnection(platform::SqlConnection *connection)

@@ -6,6 +6,7 @@
 // errors (platform::DbError) reach the caller. Connections are not owned. Main thread only.
 
 #include "framework/clsCollectionDB.h"
+#include "framework/modFailure.h"
 
 #include <QString>
 
@@ -55,8 +56,12 @@ public:
 
     // Active false, fkTillsID -1, key 0, the department cleared.
     void Clear() override;
-    // Copies nothing: shows "TTillsLinkDepartmentItem.Clone not implemented" (InfoDlg).
+    // Copies nothing and shows nothing: the suite never implemented copying a link. Nothing
+    // in the program copies one; a caller that does calls Clone and shows what it returns.
     void CopyFrom(const TRootCollectionItem &source) override;
+    // CopyFrom, and the information box the caller shows for it (ShowFailure):
+    // "TTillsLinkDepartmentItem.Clone not implemented".
+    TFailure Clone(const TRootCollectionItem &source);
     // The link's row, then its department by code (one query per link).
     bool Populate(platform::SqlQuery *dataSet) override;
     void SetAdoConnection(platform::SqlConnection *connection) override;

@@ -4,7 +4,6 @@
 
 #include "framework/clsEZXException.h"
 #include "framework/clsGenericDB.h"
-#include "framework/modMsgDlgs.h"
 #include "framework/modWaitCursor.h"
 #include "platform/DbError.h"
 #include "platform/SqlDays.h"
@@ -70,7 +69,7 @@ QString LinkShiftsSql(const platform::SqlConnection &c)
                          "TILLPOST.FKCASHPOSTID AND P.POSTED <> 0)");
 }
 
-struct TRelinkOutcome
+struct TRelinkRun
 {
     bool Updated = false;
     QString Failure; // the reason, when not updated
@@ -85,9 +84,9 @@ platform::SqlConnection &RunnerConnection()
 }
 
 // The whole run in one transaction; shows nothing.
-TRelinkOutcome Relink(const QDateTime &dayStart, TActivityProgress &progress)
+TRelinkRun Relink(const QDateTime &dayStart, TActivityProgress &progress)
 {
-    TRelinkOutcome outcome;
+    TRelinkRun outcome;
     try {
         progress.SetMin(1);
         progress.AdvanceBy(1);
@@ -135,16 +134,15 @@ TRelinkOutcome Relink(const QDateTime &dayStart, TActivityProgress &progress)
     return outcome;
 }
 
-bool ShowOutcome(const TRelinkOutcome &outcome)
+TRelinkOutcome Outcome(const TRelinkRun &run)
 {
-    if (!outcome.Updated) {
-        ReportError(kFailureLead, outcome.Failure, kRaisedIn, TRaisedIn::Note);
-        return false;
-    }
-    if (outcome.SomeUnassigned)
-        InfoDlg(kNotAllAssigned);
-    InfoDlg(kUpdated);
-    return true;
+    if (!run.Updated)
+        return {false, {TFailure::Raised(kFailureLead, run.Failure, kRaisedIn, TRaisedIn::Note)}};
+    TRelinkOutcome outcome {true, {}};
+    if (run.SomeUnassigned)
+        outcome.Messages << TFailure::Info(kNotAllAssigned);
+    outcome.Messages << TFailure::Info(kUpdated);
+    return outcome;
 }
 
 } // namespace
@@ -181,25 +179,18 @@ bool UpdateCashPostTotals(int CashPostID, const QDateTime & /*Day*/, const QDate
     }
 }
 
-bool LinkAllTillsToDailyShopCashups(const QDateTime &DayStart, TActivityProgress &progress)
+TRelinkOutcome LinkAllTillsToDailyShopCashups(const QDateTime &DayStart,
+                                              TActivityProgress &progress)
 {
-    TRelinkOutcome outcome;
-    {
-        TWaitCursor wait;
-        outcome = Relink(DayStart, progress);
-    }
-    return ShowOutcome(outcome);
+    TWaitCursor wait;
+    return Outcome(Relink(DayStart, progress));
 }
 
-void LinkAllTillsToDailyShopCashups(const QDateTime &DayStart)
+TRelinkOutcome LinkAllTillsToDailyShopCashups(const QDateTime &DayStart)
 {
-    TRelinkOutcome outcome;
-    {
-        TWaitCursor wait;
-        TfrmActivity activity; // closed and gone before the outcome is shown
-        activity.show();
-        QCoreApplication::processEvents(); // on screen before the first statement runs
-        outcome = Relink(DayStart, activity);
-    }
-    ShowOutcome(outcome);
+    TWaitCursor wait;
+    TfrmActivity activity;
+    activity.show();
+    QCoreApplication::processEvents(); // on screen before the first statement runs
+    return Outcome(Relink(DayStart, activity));
 }

@@ -17,22 +17,32 @@
 //
 // Uses the process-wide GenericDB and its connection. Main thread only.
 
+#include "framework/modFailure.h"
+
 #include <QDateTime>
 #include <QString>
 
 class TActivityProgress;
 class TGenericDB;
 
-// Runs the relinking with a TfrmActivity showing its progress and the hourglass, then
-// tells the user the outcome: "Cashups have been updated." when everything was done; on
-// any failure nothing is kept and one message names the reason. Shifts that no cash-up
-// could take are reported as well. DayStart ("DAY START") is accepted and not used: a
-// shift belongs to the calendar day of its date.
-void LinkAllTillsToDailyShopCashups(const QDateTime &DayStart);
+// What a run ended with, for its caller to show (ShowFailures), in order: when everything
+// was updated (and committed), "Cashups have been updated.", after kNotAllAssigned when
+// shifts were left that no cash-up could take; on any failure nothing is kept and the one
+// message names the reason. The run itself shows no message.
+struct TRelinkOutcome
+{
+    bool Updated = false;
+    TFailures Messages;
+};
 
-// The same, reporting to progress instead of a window of its own. Returns true when
-// everything was updated (and committed); false after the failure message.
-bool LinkAllTillsToDailyShopCashups(const QDateTime &DayStart, TActivityProgress &progress);
+// Runs the relinking with a TfrmActivity showing its progress and the hourglass; the
+// activity window is gone when this returns. DayStart ("DAY START") is accepted and not
+// used: a shift belongs to the calendar day of its date.
+TRelinkOutcome LinkAllTillsToDailyShopCashups(const QDateTime &DayStart);
+
+// The same, reporting to progress instead of a window of its own.
+TRelinkOutcome LinkAllTillsToDailyShopCashups(const QDateTime &DayStart,
+                                              TActivityProgress &progress);
 
 // Sets the 23 totals of the open cash-up CashPostID to the sums of its shifts (0 where it
 // has none). A posted cash-up is left as it is. Day and DayStart are accepted and not used.

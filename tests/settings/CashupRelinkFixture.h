@@ -10,6 +10,7 @@
 #include "settings/modCashupRelink.h"
 
 #include "framework/clsGenericDB.h"
+#include "framework/modMsgDlgs.h"
 #include "platform/DialogSeam.h"
 #include "platform/SqlQuery.h"
 
@@ -147,10 +148,14 @@ protected:
     bool Run()
     {
         Progress.StartClock();
-        const bool ok
+        const qsizetype shownBefore = Dialogs.Requests().size();
+        const TRelinkOutcome outcome
             = LinkAllTillsToDailyShopCashups(QDateTime(QDate(2026, 1, 1), QTime(5, 0)), Progress);
         Progress.StopClock();
-        return ok;
+        // The run shows nothing itself; its caller shows what it handed back, as the window does.
+        EXPECT_EQ(Dialogs.Requests().size(), shownBefore);
+        ShowFailures(outcome.Messages);
+        return outcome.Updated;
     }
 
     QStringList Messages() const

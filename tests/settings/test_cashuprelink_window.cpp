@@ -73,7 +73,11 @@ TEST_F(CashupRelinkWindow, ProgressWindowIsClosedBeforeTheOutcomeIsShown)
         return platform::DialogAnswer(platform::mrOk);
     });
 
-    LinkAllTillsToDailyShopCashups(QDateTime(QDate(2026, 1, 1), QTime(5, 0)));
+    const TRelinkOutcome outcome
+        = LinkAllTillsToDailyShopCashups(QDateTime(QDate(2026, 1, 1), QTime(5, 0)));
+    EXPECT_TRUE(Dialogs.Requests().isEmpty());
+    EXPECT_TRUE(outcome.Updated);
+    ShowFailures(outcome.Messages);
 
     EXPECT_EQ(Messages(), QStringList {kUpdated});
     EXPECT_EQ(activityWindowsAtMessage, 0);
