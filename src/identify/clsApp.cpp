@@ -97,10 +97,7 @@ TApp::TApp(platform::SqlConnection *connection)
     : AdoConnection(connection)
 {
     ClockIn = [this](const QString &empNum) {
-        TfrmEmpClock clock(AdoConnection);
-        clock.SetClock(m_clock);
-        clock.ConfirmTime = false;
-        return clock.ClockInEmployee(empNum, false);
+        return ClockInByNumber(AdoConnection, empNum, false, m_clock);
     };
 }
 

@@ -98,7 +98,7 @@ public:
                      const QString &empNum);
 
     // Clocks in an employee who is not clocked in, for the clock-in rule: 1 when clocked in
-    // now. The default runs the clock window's ClockInEmployee.
+    // now. The default is ClockInByNumber (FEmpClock), without the clock window.
     std::function<int(const QString &empNum)> ClockIn;
 
     // The present moment; tests set a clock.
