@@ -8,7 +8,6 @@
 #include "controls/ZxControlsPanel.h"
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
-#include "staff/clsAttend.h"
 #include "suite/clsVelaSettings.h"
 
 #include "platform/SqlConnection.h"
@@ -427,8 +426,7 @@ int AskDeliveryAndClockIn(platform::SqlConnection *connection, const QString &re
         odometer.SetShowBorder(true);
         odometer.EnableFloat(true);
         odometer.AdoConnection = connection;
-        odometer.Emp()->SetClock(clock);
-        odometer.SetEmpNum(details.EmpNum);
+        odometer.SetEmpNum(details.EmpNum, clock);
         if (odometer.ShowModal() != platform::mrOk)
             return 0;
         clockIn.OdoStart = odometer.Reading;
@@ -562,8 +560,7 @@ int TfrmEmpClock::ClockOutEmployee(const QString &empNum, int invoiceLink)
             TfrmOdometer odometer(this);
             odometer.SetShowBorder(true);
             odometer.AdoConnection = AdoConnection;
-            odometer.Emp()->SetClock(m_clock);
-            odometer.SetEmpNum(empNum);
+            odometer.SetEmpNum(empNum, m_clock);
             odometer.EnableFloat(false);
             if (odometer.ShowModal() != platform::mrOk)
                 return 0;

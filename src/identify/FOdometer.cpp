@@ -67,21 +67,35 @@ void TfrmOdometer::EnableFloat(bool value)
         w->setEnabled(value);
 }
 
-void TfrmOdometer::SetEmpNum(const QString &value)
+void TfrmOdometer::SetEmpNum(const QString &value, const std::function<QDateTime()> &clock)
 {
     try {
+        if (!AdoConnection)
+            throw EZXException(
+                QStringLiteral("TfrmPosForm.AdoConnection property has not been set"));
+        auto emp = std::make_shared<TAttend>();
         // The same business day as the clock state and the attendance load.
-        Emp()->DayStart = DayStartSetting();
-        TfrmPosForm::SetEmpNum(value);
-        const bool clockedOut = !Emp() || Emp()->ClockedOut;
-        const platform::Currency current = clockedOut ? platform::Currency() : Emp()->Float;
-        pnlCurrentFloat->setText(QLocale().toCurrencyString(current.ToDouble()));
-        lblFloat->setText(clockedOut || current.Raw() == 0 ? QStringLiteral("Amount")
-                                                           : QStringLiteral("Add"));
+        emp->DayStart = DayStartSetting();
+        emp->SetClock(clock);
+        if (!value.isEmpty()) {
+            emp->SetAdoConnection(AdoConnection);
+            emp->LoadByEmpNum(value);
+        }
+        SetEmployee(value, std::move(emp));
     } catch (const std::exception &e) {
         ReportError(QStringLiteral("Could not determine the employee's current float.\r"),
                     ExceptionMessage(e), QStringLiteral("TfrmOdometer.SetEmpNum"), TRaisedIn::Note);
     }
+}
+
+void TfrmOdometer::SetEmployee(const QString &empNum, std::shared_ptr<const TAttend> emp)
+{
+    TfrmPosForm::SetEmployee(empNum, std::move(emp));
+    const bool clockedOut = !Emp() || Emp()->ClockedOut;
+    const platform::Currency current = clockedOut ? platform::Currency() : Emp()->Float;
+    pnlCurrentFloat->setText(QLocale().toCurrencyString(current.ToDouble()));
+    lblFloat->setText(clockedOut || current.Raw() == 0 ? QStringLiteral("Amount")
+                                                       : QStringLiteral("Add"));
 }
 
 void TfrmOdometer::PopulateTillsCombo()

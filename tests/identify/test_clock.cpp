@@ -383,8 +383,10 @@ TEST_F(Clock, DeliverySettingsShowTheCurrentFloatAndTheTillShifts)
             "(8, 2, '2024-01-06 08:00:00.000', 0)");
     TfrmOdometer frm;
     frm.AdoConnection = &Db.Connection();
-    frm.Emp()->SetClock([this] { return Now; });
-    frm.SetEmpNum("4");
+    const std::function<QDateTime()> pinned = [this] {
+        return Now;
+    };
+    frm.SetEmpNum("4", pinned);
     EXPECT_EQ(frm.lblFloat->text(), "Add");
     EXPECT_EQ(frm.pnlCurrentFloat->text(), QLocale().toCurrencyString(12.5));
     frm.PopulateTillsCombo();
@@ -398,7 +400,7 @@ TEST_F(Clock, DeliverySettingsShowTheCurrentFloatAndTheTillShifts)
     EXPECT_FALSE(frm.numFloat->isEnabled());
 
     Db.Exec("UPDATE Attend SET ClockedOut = 1 WHERE EmpNum = '4'");
-    frm.SetEmpNum("4");
+    frm.SetEmpNum("4", pinned);
     EXPECT_EQ(frm.lblFloat->text(), "Amount") << "clocked out: a new float";
     EXPECT_EQ(frm.pnlCurrentFloat->text(), QLocale().toCurrencyString(0.0));
 }
