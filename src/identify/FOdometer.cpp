@@ -1,6 +1,7 @@
 #include "FOdometer.h"
 
 #include "clsApp.h"
+#include "modClock.h"
 
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
@@ -103,18 +104,12 @@ void TfrmOdometer::PopulateTillsCombo()
     cboTill->clear();
     cboTill->addItem(QStringLiteral("Not paid from till"), 0);
     try {
-        platform::SqlQuery query(AdoConnection);
-        query.SetSQL(QStringList {QStringLiteral("SELECT * FROM TILLPOST"),
-                                  QStringLiteral("WHERE TILLISACTIVE<>0"),
-                                  QStringLiteral("ORDER BY SHIFTNUM ASC")});
-        query.Open();
-        for (; !query.Eof(); query.Next()) {
-            const int shift = query.FieldByName("SHIFTNUM").AsInteger();
-            cboTill->addItem(
-                QStringLiteral("Shift # ") + QString::number(shift) + QStringLiteral(", ")
-                    + query.FieldByName("DATE").AsDateTime().toString(QStringLiteral("dd MMM yyyy"))
-                    + QStringLiteral(", Till # ") + query.FieldByName("TILLID").AsString(),
-                shift);
+        for (const TTillShift &shift : ActiveTillShifts(AdoConnection)) {
+            cboTill->addItem(QStringLiteral("Shift # ") + QString::number(shift.ShiftNum)
+                                 + QStringLiteral(", ")
+                                 + shift.Date.toString(QStringLiteral("dd MMM yyyy"))
+                                 + QStringLiteral(", Till # ") + shift.TillID,
+                             shift.ShiftNum);
         }
     } catch (const std::exception &e) {
         ReportError(QStringLiteral("Could not populate the till list. "), ExceptionMessage(e),

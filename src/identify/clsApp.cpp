@@ -73,6 +73,18 @@ int StationSetting()
     return VelaSettings ? VelaSettings->Till() : 0;
 }
 
+QStringList ActiveEmployeeNumbers(platform::SqlConnection *connection)
+{
+    platform::SqlQuery query(connection);
+    query.SetSQL(QStringList {QStringLiteral("SELECT EMPNUM FROM EMPLOYEE"),
+                              QStringLiteral("WHERE ACTIVE<>0")});
+    query.Open();
+    QStringList numbers;
+    for (; !query.Eof(); query.Next())
+        numbers << query.FieldByName("EMPNUM").AsString();
+    return numbers;
+}
+
 QString ProperCase(const QString &text)
 {
     static const QString kBreaks = QStringLiteral("\n\r !#$%&()*+-@^");

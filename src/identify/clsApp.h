@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
@@ -47,6 +48,9 @@ int ForcePwdChangeSetting(); // "GEN FORCE PWD CHANGE", days; 0 or less: never
 bool UseFingerprintSetting(); // "GEN USE FINGERPRINT" (unless PasswordOnly)
 bool PersistUserSetting(); // "GEN PERSIST USER"
 int StationSetting(); // this machine's till number
+
+// The numbers of the active employees (the fingerprint window's list). Throws DbError.
+QStringList ActiveEmployeeNumbers(platform::SqlConnection *connection);
 
 // Letters after a blank, a line break or one of !#$%&()*+-@^ (and the first) upper case,
 // every other letter lower case; only A to Z and a to z change.

@@ -319,6 +319,22 @@ bool PayFloatFromTill(platform::SqlConnection *connection, int tillShift, int li
     }
 }
 
+QList<TTillShift> ActiveTillShifts(platform::SqlConnection *connection)
+{
+    platform::SqlQuery query(connection);
+    query.SetSQL(QStringList {QStringLiteral("SELECT * FROM TILLPOST"),
+                              QStringLiteral("WHERE TILLISACTIVE<>0"),
+                              QStringLiteral("ORDER BY SHIFTNUM ASC")});
+    query.Open();
+    QList<TTillShift> shifts;
+    for (; !query.Eof(); query.Next()) {
+        shifts << TTillShift {query.FieldByName("SHIFTNUM").AsInteger(),
+                              query.FieldByName("DATE").AsDateTime(),
+                              query.FieldByName("TILLID").AsString()};
+    }
+    return shifts;
+}
+
 platform::Currency GetHourlyWages(platform::Currency rate, qint64 workedSeconds)
 {
     const bool negative = workedSeconds < 0;

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -127,6 +128,17 @@ TOutcome CheckClockInTime(const TClockInChange &change);
 TOutcome ChangeClockIn(platform::SqlConnection *connection, const TClockInChange &change);
 
 // ---- Helpers ----
+
+// An active till shift that can pay a driver's float.
+struct TTillShift
+{
+    int ShiftNum = 0;
+    QDateTime Date;
+    QString TillID;
+    bool operator==(const TTillShift &) const = default;
+};
+// The active till shifts (TILLPOST, TILLISACTIVE), by shift number. Throws DbError.
+QList<TTillShift> ActiveTillShifts(platform::SqlConnection *connection);
 
 // Whether the employee's latest open, not cashed-up attendance row (any day) is the driver
 // link of an open table (CLOSEDTABLE 0, TRANSTYPE 4). False for an empty empNum; a failure

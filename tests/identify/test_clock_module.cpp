@@ -200,3 +200,16 @@ TEST_F(ClockModule, ADatabaseFailureReturnsTheFailureText)
     EXPECT_FALSE(ClockOutEmployee(Con(), "1", shift, Now, 0).Done);
     EXPECT_TRUE(Messages().isEmpty()) << "nothing is shown by the module";
 }
+
+TEST_F(ClockModule, ActiveTillShiftsAndEmployees)
+{
+    Db.Exec("INSERT INTO Tillpost (ShiftNum, TillID, [Date], TILLISACTIVE) VALUES "
+            "(9, 2, '2024-01-06 08:00:00.000', 1), (7, 1, '2024-01-05 08:00:00.000', 1), "
+            "(8, 3, '2024-01-06 08:00:00.000', 0)");
+    EXPECT_EQ(ActiveTillShifts(Con()),
+              (QList<TTillShift> {{7, At(5, 8), "1"}, {9, At(6, 8), "2"}}));
+
+    QStringList active = ActiveEmployeeNumbers(Con());
+    active.sort();
+    EXPECT_EQ(active, (QStringList {"1", "2", "5", "6"})) << "3 is inactive";
+}
