@@ -18,7 +18,12 @@ class TAppIdentification : public TEmployeeIdentification
 public:
     QString PromptForEmployee(const QString &reason, bool invoicePassword) override
     {
-        return App ? App->PromptForEmployee(reason, invoicePassword) : QString();
+        if (!App)
+            return {};
+        const QString empNum = App->PromptForEmployee(reason, invoicePassword);
+        // The order manager expects identification to show why nobody was identified.
+        ShowFailures(App->TakeFailures());
+        return empNum;
     }
 };
 

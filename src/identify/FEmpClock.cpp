@@ -469,9 +469,12 @@ bool SelectClockEmployee(platform::SqlConnection *connection, const QString &emp
         chosen = ClockEmployeeOf(query);
     }
     if (askPassword) {
-        const QString identified = App
-            ? App->PromptForEmployee(QStringLiteral("To Clock in/out by this employee"), false)
-            : QString();
+        QString identified;
+        if (App) {
+            identified
+                = App->PromptForEmployee(QStringLiteral("To Clock in/out by this employee"), false);
+            ShowFailures(App->TakeFailures());
+        }
         if (identified.isEmpty())
             return false;
         if (identified.compare(chosen.EmpNum, Qt::CaseInsensitive) != 0) {
@@ -589,7 +592,11 @@ int TfrmEmpClock::ClockInOrOut(const QString &empNum, bool askPassword)
     TSysDataItem *check = VelaSettings
         ? VelaSettings->Global().Setting(TVelaGlobalItem::WtrClockOutCheck)
         : nullptr;
-    if (check && check->AsBoolean() && EmployeeHasOpenTables(AdoConnection, empNum)) {
+    TOpenTables tables;
+    if (check && check->AsBoolean())
+        tables = EmployeeHasOpenTables(AdoConnection, empNum);
+    ShowFailure(tables.Failure);
+    if (tables.Open) {
         InfoDlg(QStringLiteral("This employee may not be clocked out as they still have tables "
                                "open."));
         return 0;
@@ -599,9 +606,11 @@ int TfrmEmpClock::ClockInOrOut(const QString &empNum, bool askPassword)
 
 int TfrmEmpClock::ClockInOutByPassword()
 {
-    const QString empNum = App
-        ? App->PromptForEmployee(QStringLiteral("To Clock in/out employee"), false)
-        : QString();
+    QString empNum;
+    if (App) {
+        empNum = App->PromptForEmployee(QStringLiteral("To Clock in/out employee"), false);
+        ShowFailures(App->TakeFailures());
+    }
     if (empNum.isEmpty())
         return 0;
     ConfirmTime = false;

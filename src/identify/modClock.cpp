@@ -2,7 +2,6 @@
 
 #include "framework/clsEZXException.h"
 #include "framework/clsGenericDB.h"
-#include "framework/modMsgDlgs.h"
 #include "staff/modStaff.h"
 
 #include "platform/SqlConnection.h"
@@ -257,10 +256,10 @@ TOutcome ChangeClockIn(platform::SqlConnection *connection, const TClockInChange
     return std::nullopt;
 }
 
-bool EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &empNum)
+TOpenTables EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &empNum)
 {
     if (empNum.isEmpty())
-        return false;
+        return {};
     try {
         platform::SqlQuery query(connection);
         query.SetSQL(QStringList {QStringLiteral("SELECT TOP 1 * FROM ATTEND"),
@@ -270,7 +269,7 @@ bool EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &e
         query.SetParam(QStringLiteral("EmpNum"), empNum);
         query.Open();
         if (query.IsEmpty())
-            return false;
+            return {};
         const int link = query.FieldByName("InvoiceLink").AsInteger();
         query.Close();
         query.ClearParams();
@@ -280,12 +279,13 @@ bool EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &e
                                                  "INVOICES.TRANSTYPE = 4")});
         query.SetParam(QStringLiteral("Link"), link);
         query.Open();
-        return !query.IsEmpty();
+        return {!query.IsEmpty(), std::nullopt};
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not determine if the employee has open tables. "),
+        return {false,
+                TFailure::Raised(
+                    QStringLiteral("Could not determine if the employee has open tables. "),
                     ExceptionMessage(e), QStringLiteral("[modTables] EmployeeHasOpenTables"),
-                    TRaisedIn::Note);
-        return false;
+                    TRaisedIn::Note)};
     }
 }
 
@@ -305,17 +305,16 @@ void WriteFloatIssue(platform::SqlConnection *connection, int tillShift, int lin
     insert.Execute();
 }
 
-bool PayFloatFromTill(platform::SqlConnection *connection, int tillShift, int link,
-                      const QString &empNum, platform::Currency amount, const QDate &today)
+TOutcome PayFloatFromTill(platform::SqlConnection *connection, int tillShift, int link,
+                          const QString &empNum, platform::Currency amount, const QDate &today)
 {
     try {
         WriteFloatIssue(connection, tillShift, link, empNum, amount, today);
-        return true;
+        return std::nullopt;
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not save the float details into the till. "),
-                    ExceptionMessage(e), QStringLiteral("[modTillID] PayFloatFromTill"),
-                    TRaisedIn::Note);
-        return false;
+        return TFailure::Raised(QStringLiteral("Could not save the float details into the till. "),
+                                ExceptionMessage(e), QStringLiteral("[modTillID] PayFloatFromTill"),
+                                TRaisedIn::Note);
     }
 }
 

@@ -141,9 +141,14 @@ struct TTillShift
 QList<TTillShift> ActiveTillShifts(platform::SqlConnection *connection);
 
 // Whether the employee's latest open, not cashed-up attendance row (any day) is the driver
-// link of an open table (CLOSEDTABLE 0, TRANSTYPE 4). False for an empty empNum; a failure
-// is reported and counts as no open tables.
-bool EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &empNum);
+// link of an open table (CLOSEDTABLE 0, TRANSTYPE 4). Not open for an empty empNum; a
+// failure counts as no open tables and is handed back.
+struct TOpenTables
+{
+    bool Open = false;
+    TOutcome Failure;
+};
+TOpenTables EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &empNum);
 
 // Writes the CASHUP row of a float paid out of a till shift to a driver: CLASS FloatIssue,
 // the negated amount, NUMBER link (the attendance row the float belongs to). Throws
@@ -151,10 +156,10 @@ bool EmployeeHasOpenTables(platform::SqlConnection *connection, const QString &e
 void WriteFloatIssue(platform::SqlConnection *connection, int tillShift, int link,
                      const QString &empNum, platform::Currency amount, const QDate &today);
 
-// WriteFloatIssue with a failure reported ("Could not save the float details into the
-// till. ..."); false then.
-bool PayFloatFromTill(platform::SqlConnection *connection, int tillShift, int link,
-                      const QString &empNum, platform::Currency amount, const QDate &today);
+// WriteFloatIssue with its failure handed back ("Could not save the float details into
+// the till. ..."); nothing when written.
+TOutcome PayFloatFromTill(platform::SqlConnection *connection, int tillShift, int link,
+                          const QString &empNum, platform::Currency amount, const QDate &today);
 
 // Time wages for a shift of workedSeconds at rate an hour: every whole hour and minute of
 // the shift, days included, rounded to four decimals. A negative duration gives negative
