@@ -18,17 +18,23 @@ class TAppIdentification : public TEmployeeIdentification
 public:
     QString PromptForEmployee(const QString &reason, bool invoicePassword) override
     {
-        return App ? App->PromptForEmployee(reason, invoicePassword) : QString();
+        if (!App)
+            return {};
+        const QString empNum = App->PromptForEmployee(reason, invoicePassword);
+        // The order manager expects identification to show why nobody was identified.
+        ShowFailures(App->TakeFailures());
+        return empNum;
     }
 };
 
-class TClockWindowClockIn : public TEmployeeClockIn
+// Clocks the cook in through modClock, asking only what the clock-in needs (a driver's
+// "Delivery Settings"); no clock window is built.
+class TModClockIn : public TEmployeeClockIn
 {
 public:
     int ClockInEmployee(const QString &empNum, bool confirmPassword) override
     {
-        TfrmEmpClock clock(&dmVela->con);
-        return clock.ClockInEmployee(empNum, confirmPassword);
+        return ClockInByNumber(&dmVela->con, empNum, confirmPassword);
     }
 };
 
@@ -96,7 +102,7 @@ std::unique_ptr<TKitchenWindows> CreateKitchenWindows(int tillID)
     TfrmMain *main = windows->frmMain.get();
     TfrmGYSettings *gy = windows->frmGYSettings.get();
     windows->Identification = std::make_unique<TAppIdentification>();
-    windows->ClockIn = std::make_unique<TClockWindowClockIn>();
+    windows->ClockIn = std::make_unique<TModClockIn>();
     windows->Makers = std::make_unique<TTillColourMakers>();
     main->OrderManager().SetEmployeeIdentification(windows->Identification.get());
     main->OrderManager().SetEmployeeClockIn(windows->ClockIn.get());

@@ -5,7 +5,6 @@
 #include "framework/clsEZXException.h"
 #include "framework/modFormUtils.h"
 #include "platform/DialogSeam.h"
-#include "staff/clsAttend.h"
 
 #include <QHideEvent>
 #include <QShowEvent>
@@ -36,7 +35,6 @@ void SetPosFormMonitor(TPosFormMonitor monitor)
 
 TfrmPosForm::TfrmPosForm(QWidget *parent)
     : QDialog(parent)
-    , m_emp(std::make_unique<TAttend>())
 {
     setObjectName(QStringLiteral("frmPosForm"));
     resize(696, 480);
@@ -74,15 +72,10 @@ void TfrmPosForm::AddToMain(QWidget *widget, int stretch)
     m_mainLayout->insertWidget(m_mainLayout->indexOf(pnlBottom), widget, stretch);
 }
 
-void TfrmPosForm::SetEmpNum(const QString &value)
+void TfrmPosForm::SetEmployee(const QString &empNum, std::shared_ptr<const TAttend> emp)
 {
-    if (!AdoConnection)
-        throw EZXException(QStringLiteral("TfrmPosForm.AdoConnection property has not been set"));
-    m_empNum = value;
-    if (!value.isEmpty()) {
-        m_emp->SetAdoConnection(AdoConnection);
-        m_emp->LoadByEmpNum(value);
-    }
+    m_empNum = empNum;
+    m_emp = std::move(emp);
 }
 
 void TfrmPosForm::SetBorder(bool border)

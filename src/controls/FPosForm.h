@@ -5,7 +5,8 @@
 // Derived dialogs put their controls into AddToMain, above the button row, and their
 // buttons on pnlBottom. The window takes its look (border, fonts, button sizes) from the
 // process-wide FormSettings on every modal show, places itself on the till's configured
-// monitor when shown, and can carry an employee (EmpNum loads Emp). Main thread only.
+// monitor when shown, and can carry the employee it is for, as its caller loaded it (the
+// window never reads the database for it). Main thread only.
 
 #include "ZXPanel.h"
 #include "ZxControlsPanel.h"
@@ -20,7 +21,7 @@
 #include <optional>
 
 class QVBoxLayout;
-class TAttend;
+class TAttend; // a staff record, only carried here
 
 namespace platform {
 class SqlConnection;
@@ -43,14 +44,13 @@ public:
     TZXPanel *pnlMain = nullptr; // owned by the window
     TZxControlsPanel *pnlBottom = nullptr; // a centred row, spacing 12
 
-    platform::SqlConnection *AdoConnection = nullptr; // not owned; needed before EmpNum
-    TAttend *Emp() const { return m_emp.get(); } // owned; the employee of EmpNum
+    platform::SqlConnection *AdoConnection = nullptr; // not owned; for derived dialogs' lists
 
+    // The employee the dialog is for, as the caller loaded it; null when none.
+    const TAttend *Emp() const { return m_emp.get(); }
     const QString &EmpNum() const { return m_empNum; }
-    // Stores the number and, when it is not empty, loads Emp with its attendance (Emp keeps
-    // its own day start, 05:00). Throws EZXException "TfrmPosForm.AdoConnection property has
-    // not been set" without a connection; database errors pass through.
-    virtual void SetEmpNum(const QString &value);
+    // Keeps the number and the employee its caller loaded (shared; null when none).
+    virtual void SetEmployee(const QString &empNum, std::shared_ptr<const TAttend> emp);
 
     TFormLook FormLook() const { return m_formLook; }
     // Applies a look: FormSettings.Apply, the border and window font, the button row.
@@ -92,7 +92,7 @@ protected:
 
 private:
     QVBoxLayout *m_mainLayout = nullptr;
-    std::unique_ptr<TAttend> m_emp;
+    std::shared_ptr<const TAttend> m_emp;
     QString m_empNum;
     TFormLook m_formLook = flNormal;
     bool m_showBorder = false;

@@ -7,10 +7,7 @@
 #include "controls/TchButton.h"
 #include "controls/ZxControlsPanel.h"
 #include "framework/clsEZXException.h"
-#include "framework/clsGenericDB.h"
 #include "framework/modMsgDlgs.h"
-#include "staff/clsAttend.h"
-#include "staff/modStaff.h"
 #include "suite/clsVelaSettings.h"
 
 #include "platform/SqlConnection.h"
@@ -263,18 +260,8 @@ bool TfrmEmpClock::RefreshData()
 {
     bool ok = true;
     try {
-        const QTime dayStart = DayStartSetting();
-        const QDateTime moment(dtpDate->date(), dayStart);
         platform::SqlQuery query(AdoConnection);
-        query.SetSQL(QStringList {QStringLiteral("SELECT *"), QStringLiteral("FROM attend"),
-                                  QStringLiteral("WHERE (indatetime >= :Start"),
-                                  QStringLiteral("AND indatetime <= :End)"),
-                                  QStringLiteral("ORDER by empnum ASC")});
-        query.SetParam(QStringLiteral("Start"),
-                       AdoConnection->DateText(BusinessDayStart(dayStart, moment)));
-        query.SetParam(QStringLiteral("End"),
-                       AdoConnection->DateText(BusinessDayEnd(dayStart, moment)));
-        query.Open();
+        OpenDayAttendance(query, DayStartSetting(), dtpDate->date());
         qryAttend->Load(query);
         if (qryAttend->rowCount() > 0)
             wwDBGrid1->selectRow(0);
@@ -308,72 +295,48 @@ void TfrmEmpClock::ChangeClockIn()
         RefreshData();
         return;
     }
+    const auto value = [this, row](const char *column) {
+        return qryAttend->Value(row, QLatin1String(column));
+    };
     try {
-        const QString empNum = qryAttend->Value(row, QStringLiteral("EMPNUM")).toString();
-        const int link = qryAttend->Value(row, QStringLiteral("InvoiceLink")).toInt();
         TEmployeeDetails details;
-        if (!SelectEmployee(empNum, details, false))
+        if (!SelectEmployee(value("EMPNUM").toString(), details, false))
             return;
         ClockDialog->Prompt = QStringLiteral("Change Employee Clock In Time");
         ClockDialog->AllowDate = false;
         // The row's own clock-in, to be corrected; not the moment of the dialog's last use,
         // which may be another employee's (a confirmed clock-in also locks the time).
-        ClockDialog->ClockDateTime
-            = platform::ParseDbDateTime(qryAttend->Value(row, QStringLiteral("InDateTime")));
+        ClockDialog->ClockDateTime = platform::ParseDbDateTime(value("InDateTime"));
         ClockDialog->AllowTime = true;
         if (ClockDialog->ShowModal() != platform::mrOk)
             return;
-        const QDateTime in = ClockDialog->ClockDateTime;
-        double reading = qryAttend->Value(row, QStringLiteral("ODOSTART")).toDouble();
-        platform::Currency floatAmount = platform::Currency::FromDouble(
-            qryAttend->Value(row, QStringLiteral("FLOAT")).toDouble());
+        TClockInChange change;
+        change.InvoiceLink = value("InvoiceLink").toInt();
+        change.In = ClockDialog->ClockDateTime;
+        change.OdoStart = value("ODOSTART").toDouble();
+        change.Float = platform::Currency::FromDouble(value("FLOAT").toDouble());
         if (details.DoesDeliveries) {
             TfrmOdometer odometer(this);
             odometer.SetShowBorder(true);
             odometer.AdoConnection = AdoConnection;
-            odometer.Reading = reading;
-            odometer.Float = floatAmount;
+            odometer.Reading = change.OdoStart;
+            odometer.Float = change.Float;
             if (odometer.ShowModal() != platform::mrOk)
                 return;
-            reading = odometer.Reading;
-            floatAmount = odometer.Float;
+            change.OdoStart = odometer.Reading;
+            change.Float = odometer.Float;
         }
-        const bool clockedOut = qryAttend->Value(row, QStringLiteral("ClockedOut")).toInt() != 0;
-        platform::SqlCommand update(AdoConnection);
-        if (clockedOut) {
-            const QDateTime out
-                = platform::ParseDbDateTime(qryAttend->Value(row, QStringLiteral("OutDateTime")));
-            if (out.isValid() && out < in) {
-                InfoDlg(QStringLiteral("The clock in time is after the clock out time (")
-                        + out.toString(QStringLiteral("dd MMM yyyy hh:mm"))
-                        + QStringLiteral(").\rEnter an earlier time."));
-                return;
-            }
-            const qint64 seconds = in.secsTo(out);
-            const double kms = qryAttend->Value(row, QStringLiteral("ODOEND")).toDouble() - reading;
-            const platform::Currency rate = platform::Currency::FromDouble(
-                qryAttend->Value(row, QStringLiteral("HOURLYRATE")).toDouble());
-            const platform::Currency kmRate = platform::Currency::FromDouble(
-                qryAttend->Value(row, QStringLiteral("KMRATE")).toDouble());
-            update.SetCommandText(QStringLiteral(
-                "UPDATE Attend SET InDateTime = :In, [Float] = :Float, OdoStart = :OdoStart, "
-                "HrsWorked = :HrsWorked, TimeWages = :TimeWages, KmsTravlld = :Kms, "
-                "TravlWages = :TravlWages WHERE InvoiceLink = :Link"));
-            update.SetParam(QStringLiteral("HrsWorked"),
-                            AdoConnection->DateText(ZeroDate().addSecs(seconds)));
-            update.SetCurrencyParam(QStringLiteral("TimeWages"), GetHourlyWages(rate, seconds));
-            update.SetParam(QStringLiteral("Kms"), kms);
-            update.SetCurrencyParam(QStringLiteral("TravlWages"), GetTravelWages(kmRate, kms));
-        } else {
-            update.SetCommandText(QStringLiteral("UPDATE Attend SET InDateTime = :In, [Float] = "
-                                                 ":Float, OdoStart = :OdoStart WHERE "
-                                                 "InvoiceLink = :Link"));
+        change.ClockedOut = value("ClockedOut").toInt() != 0;
+        change.Out = platform::ParseDbDateTime(value("OutDateTime"));
+        change.OdoEnd = value("ODOEND").toDouble();
+        change.HourlyRate = platform::Currency::FromDouble(value("HOURLYRATE").toDouble());
+        change.KmRate = platform::Currency::FromDouble(value("KMRATE").toDouble());
+        // A refused time leaves the list as it is.
+        if (const TOutcome refused = CheckClockInTime(change)) {
+            ShowFailure(refused);
+            return;
         }
-        update.SetParam(QStringLiteral("In"), AdoConnection->DateText(in));
-        update.SetCurrencyParam(QStringLiteral("Float"), floatAmount);
-        update.SetParam(QStringLiteral("OdoStart"), qint64(reading));
-        update.SetParam(QStringLiteral("Link"), link);
-        update.Execute();
+        ShowFailure(::ChangeClockIn(AdoConnection, change));
     } catch (const std::exception &e) {
         ReportError(QStringLiteral("Could not change the clock in time\r"), ExceptionMessage(e),
                     QStringLiteral("TfrmEmpClock.ChangeClockIn"), TRaisedIn::Exception);
@@ -394,21 +357,7 @@ void TfrmEmpClock::ChangeClockOut()
 
 int TfrmEmpClock::GetClockState(const QString &empNum)
 {
-    const QTime dayStart = DayStartSetting();
-    const QDateTime now = Now();
-    platform::SqlQuery query(AdoConnection);
-    query.SetSQL(QStringLiteral("SELECT ClockedOut FROM Attend WHERE EmpNum = :EmpNum AND "
-                                "(InDateTime > :Start AND InDateTime < :End) ORDER BY "
-                                "InvoiceLink"));
-    query.SetParam(QStringLiteral("EmpNum"), empNum);
-    query.SetParam(QStringLiteral("Start"),
-                   AdoConnection->DateText(BusinessDayStart(dayStart, now)));
-    query.SetParam(QStringLiteral("End"), AdoConnection->DateText(BusinessDayEnd(dayStart, now)));
-    query.Open();
-    if (query.IsEmpty())
-        return 3;
-    query.Last();
-    return query.FieldByName("ClockedOut").AsBoolean() ? 2 : 1;
+    return ::GetClockState(AdoConnection, empNum, DayStartSetting(), Now());
 }
 
 namespace {
@@ -460,41 +409,54 @@ int LookupEmployee(platform::SqlQuery &query)
     return int(rows.indexOf(answer.Value.toString()));
 }
 
+// "Delivery Settings" for a driver's clock-in (reading, float, the till that pays it) and
+// the clock-in written; 0 when cancelled or failed (the failure shown), 1 when clocked in.
+int AskDeliveryAndClockIn(platform::SqlConnection *connection, const QString &requested,
+                          const TEmployeeDetails &details, const QDateTime &when,
+                          const QDate &today, const std::function<QDateTime()> &clock,
+                          QWidget *parent)
+{
+    TClockIn clockIn;
+    clockIn.Requested = requested;
+    clockIn.Employee = details;
+    clockIn.When = when;
+    clockIn.PaidOn = today;
+    if (details.DoesDeliveries) {
+        TfrmOdometer odometer(parent);
+        odometer.SetShowBorder(true);
+        odometer.EnableFloat(true);
+        odometer.AdoConnection = connection;
+        odometer.SetEmpNum(details.EmpNum, clock);
+        if (odometer.ShowModal() != platform::mrOk)
+            return 0;
+        clockIn.OdoStart = odometer.Reading;
+        clockIn.Float = odometer.Float;
+        clockIn.TillShift = odometer.Tillshift();
+    }
+    const TOutcome failure = ClockInEmployee(connection, clockIn);
+    ShowFailure(failure);
+    return failure ? 0 : 1;
+}
+
 } // namespace
 
-bool TfrmEmpClock::SelectEmployee(const QString &empNum, TEmployeeDetails &details,
-                                  bool askPassword)
+bool SelectClockEmployee(platform::SqlConnection *connection, const QString &empNum,
+                         TEmployeeDetails &details, bool askPassword, const QDateTime &now)
 {
-    platform::SqlQuery query(AdoConnection);
+    TEmployeeDetails chosen;
     if (!empNum.isEmpty()) {
-        query.SetSQL(QStringLiteral("SELECT * FROM employee WHERE empnum = :EmpNum"));
-        query.SetParam(QStringLiteral("EmpNum"), empNum);
-        query.Open();
-        if (query.IsEmpty()) {
+        const std::optional<TEmployeeDetails> found = LoadClockEmployee(connection, empNum);
+        if (!found) {
             // Nothing could be chosen from an empty list: the selection ends here.
             ErrorDlg(QStringLiteral("The employee ") + empNum
                      + QStringLiteral(" could not be found"));
             return false;
         }
+        chosen = *found;
     } else {
         // The active employees without an open clock-in in the business day.
-        const QTime dayStart = DayStartSetting();
-        const QDateTime now = Now();
-        query.SetSQL(QStringList {
-            QStringLiteral("SELECT empnum, doesdeliveries, lastname, firstname, hourlyrate, "
-                           "kmrate"),
-            QStringLiteral("FROM employee JOIN empcat"),
-            QStringLiteral("ON employee.category = empcat.category"),
-            QStringLiteral("WHERE Active <> 0"),
-            QStringLiteral("AND NOT EXISTS (SELECT NULL FROM Attend WHERE EmpNum = "
-                           "Employee.EmpNum AND ClockedOut = 0 AND (InDateTime > :Start AND "
-                           "InDateTime < :End))"),
-            QStringLiteral("ORDER by empnum ASC")});
-        query.SetParam(QStringLiteral("Start"),
-                       AdoConnection->DateText(BusinessDayStart(dayStart, now)));
-        query.SetParam(QStringLiteral("End"),
-                       AdoConnection->DateText(BusinessDayEnd(dayStart, now)));
-        query.Open();
+        platform::SqlQuery query(connection);
+        OpenEmployeesToClockIn(query, DayStartSetting(), now);
         if (query.IsEmpty()) {
             InfoDlg(QStringLiteral("There are no employees available to clock in.\rIt appears "
                                    "all (if any) employees are already clocked in"));
@@ -504,25 +466,45 @@ bool TfrmEmpClock::SelectEmployee(const QString &empNum, TEmployeeDetails &detai
         if (row < 0)
             return false;
         query.MoveTo(row);
+        chosen = ClockEmployeeOf(query);
     }
     if (askPassword) {
-        const QString identified = App
-            ? App->PromptForEmployee(QStringLiteral("To Clock in/out by this employee"), false)
-            : QString();
+        QString identified;
+        if (App) {
+            identified
+                = App->PromptForEmployee(QStringLiteral("To Clock in/out by this employee"), false);
+            ShowFailures(App->TakeFailures());
+        }
         if (identified.isEmpty())
             return false;
-        if (identified.compare(query.FieldByName("EMPNUM").AsString(), Qt::CaseInsensitive) != 0) {
+        if (identified.compare(chosen.EmpNum, Qt::CaseInsensitive) != 0) {
             InfoDlg(QStringLiteral("This password does not match the selected employee."));
             return false;
         }
     }
-    details.EmpNum = query.FieldByName("EMPNUM").AsString();
-    details.Name = query.FieldByName("LASTNAME").AsString() + QStringLiteral(", ")
-        + query.FieldByName("FIRSTNAME").AsString();
-    details.HourlyRate = query.FieldByName("HOURLYRATE").AsCurrency();
-    details.KmRate = query.FieldByName("KMRATE").AsCurrency();
-    details.DoesDeliveries = query.FieldByName("DOESDELIVERIES").AsBoolean();
+    details = chosen;
     return true;
+}
+
+int ClockInByNumber(platform::SqlConnection *connection, const QString &empNum, bool askPassword,
+                    const std::function<QDateTime()> &clock, QWidget *parent)
+{
+    const auto now = [&clock] {
+        return clock ? clock() : QDateTime::currentDateTime();
+    };
+    TEmployeeDetails details;
+    if (!SelectClockEmployee(connection, empNum, details, askPassword, now()))
+        return 0;
+    if (GetClockState(connection, details.EmpNum, DayStartSetting(), now()) == 1)
+        return 4;
+    const QDateTime when = now();
+    return AskDeliveryAndClockIn(connection, empNum, details, when, when.date(), clock, parent);
+}
+
+bool TfrmEmpClock::SelectEmployee(const QString &empNum, TEmployeeDetails &details,
+                                  bool askPassword)
+{
+    return SelectClockEmployee(AdoConnection, empNum, details, askPassword, Now());
 }
 
 int TfrmEmpClock::ClockInEmployee(const QString &empNum, bool askPassword)
@@ -546,137 +528,54 @@ int TfrmEmpClock::ClockInEmployee(const QString &empNum, bool askPassword)
         ClockDialog->ClockDateTime = now;
     }
     ConfirmTime = true;
-
-    double reading = 0;
-    platform::Currency floatAmount;
-    int tillShift = 0;
-    if (Details.DoesDeliveries) {
-        TfrmOdometer odometer(this);
-        odometer.SetShowBorder(true);
-        odometer.EnableFloat(true);
-        odometer.AdoConnection = AdoConnection;
-        odometer.Emp()->SetClock(m_clock);
-        odometer.SetEmpNum(Details.EmpNum);
-        if (odometer.ShowModal() != platform::mrOk)
-            return 0;
-        reading = odometer.Reading;
-        floatAmount = odometer.Float;
-        tillShift = odometer.Tillshift();
-    }
-
-    try {
-        // The attendance row and the float's CASHUP row stand or fall together, and the
-        // CASHUP row names the attendance row it pays.
-        platform::Transaction transaction(*AdoConnection);
-        platform::SqlCommand insert(AdoConnection);
-        insert.SetCommandText(QStringList {
-            QStringLiteral("INSERT INTO attend"),
-            QStringLiteral("(empnum, indatetime, hourlyrate, kmrate, odostart, float)"),
-            QStringLiteral("VALUES(:EmpNum, :InDateTime, :HourlyRate, :KmRate, :OdoStart, "
-                           ":Float) SELECT :IDField = @@Identity")});
-        insert.SetParam(QStringLiteral("EmpNum"), Details.EmpNum);
-        insert.SetParam(QStringLiteral("InDateTime"),
-                        AdoConnection->DateText(ClockDialog->ClockDateTime));
-        insert.SetCurrencyParam(QStringLiteral("HourlyRate"), Details.HourlyRate);
-        insert.SetCurrencyParam(QStringLiteral("KmRate"), Details.KmRate);
-        insert.SetParam(QStringLiteral("OdoStart"), qint64(reading));
-        insert.SetCurrencyParam(QStringLiteral("Float"), floatAmount);
-        insert.SetOutput(QStringLiteral("IDField"));
-        insert.Execute();
-        const int link = insert.ParamValue(QStringLiteral("IDField")).toInt();
-        if (Details.DoesDeliveries && tillShift > 0)
-            WriteFloatIssue(AdoConnection, tillShift, link, Details.EmpNum, floatAmount,
-                            now.date());
-        transaction.Commit();
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not create a new entry for employee number: ") + empNum
-                        + QLatin1Char('\r'),
-                    ExceptionMessage(e), QStringLiteral("TfrmEmpClock.ClockInEmployee"),
-                    TRaisedIn::Exception);
-        return 0;
-    }
-    return 1;
+    return AskDeliveryAndClockIn(AdoConnection, empNum, Details, ClockDialog->ClockDateTime,
+                                 now.date(), m_clock, this);
 }
 
 int TfrmEmpClock::ClockOutEmployee(const QString &empNum, int invoiceLink)
 {
+    TClockShift shift;
+    QDateTime out;
+    double reading = 0;
     try {
-        platform::SqlQuery row(AdoConnection);
-        if (invoiceLink > 0) {
-            row.SetSQL(QStringLiteral("SELECT InvoiceLink, InDateTime, ClockedOut FROM Attend "
-                                      "WHERE InvoiceLink = :Link"));
-            row.SetParam(QStringLiteral("Link"), invoiceLink);
-        } else {
-            const QTime dayStart = DayStartSetting();
-            const QDateTime now = Now();
-            row.SetSQL(QStringLiteral("SELECT InvoiceLink, InDateTime, ClockedOut FROM Attend "
-                                      "WHERE EmpNum = :EmpNum AND (InDateTime > :Start AND "
-                                      "InDateTime < :End) ORDER BY InvoiceLink"));
-            row.SetParam(QStringLiteral("EmpNum"), empNum);
-            row.SetParam(QStringLiteral("Start"),
-                         AdoConnection->DateText(BusinessDayStart(dayStart, now)));
-            row.SetParam(QStringLiteral("End"),
-                         AdoConnection->DateText(BusinessDayEnd(dayStart, now)));
-        }
-        row.Open();
-        if (row.IsEmpty()) {
-            InfoDlg(QStringLiteral("Employee ") + empNum
-                    + QStringLiteral(" has not clocked in today"));
+        const TClockShiftFound found
+            = FindShiftToClockOut(AdoConnection, empNum, invoiceLink, DayStartSetting(), Now());
+        if (!found.Shift) {
+            ShowFailure(found.Failure);
             return 0;
         }
-        row.Last();
-        const int link = row.FieldByName("InvoiceLink").AsInteger();
-        const QDateTime in = row.FieldByName("InDateTime").AsDateTime();
-        const bool clockedOut = row.FieldByName("ClockedOut").AsBoolean();
-
-        ClockDialog->Prompt = clockedOut ? QStringLiteral("Re-Clock Out Employee")
-                                         : QStringLiteral("Clock Out Employee");
+        shift = *found.Shift;
+        ClockDialog->Prompt = shift.ClockedOut ? QStringLiteral("Re-Clock Out Employee")
+                                               : QStringLiteral("Clock Out Employee");
         ClockDialog->ClockDateTime = Now();
         ClockDialog->AllowDate = true;
         if (ClockDialog->ShowModal() != platform::mrOk)
             return 0;
-        const QDateTime out = ClockDialog->ClockDateTime;
-        if (out < in) {
-            // Negative hours would be paid as negative wages.
-            InfoDlg(QStringLiteral("The clock out time is before the clock in time (")
-                    + in.toString(QStringLiteral("dd MMM yyyy hh:mm"))
-                    + QStringLiteral(").\rEnter a later time."));
+        out = ClockDialog->ClockDateTime;
+        if (const TOutcome refused = CheckClockOutTime(shift, out)) {
+            ShowFailure(refused);
             return 0;
         }
 
         TEmployeeDetails details;
         SelectEmployee(empNum, details, false);
-        double reading = 0;
         if (details.DoesDeliveries) {
             TfrmOdometer odometer(this);
             odometer.SetShowBorder(true);
             odometer.AdoConnection = AdoConnection;
-            odometer.Emp()->SetClock(m_clock);
-            odometer.SetEmpNum(empNum);
+            odometer.SetEmpNum(empNum, m_clock);
             odometer.EnableFloat(false);
             if (odometer.ShowModal() != platform::mrOk)
                 return 0;
             reading = odometer.Reading;
         }
-
-        platform::SqlCommand update(AdoConnection);
-        update.SetCommandText(QStringLiteral("UPDATE Attend SET OutDateTime = :Out, OdoEnd = "
-                                             ":OdoEnd, ClockedOut = 1 WHERE InvoiceLink = :Link"));
-        update.SetParam(QStringLiteral("Out"), AdoConnection->DateText(out));
-        update.SetParam(QStringLiteral("OdoEnd"), qint64(reading));
-        update.SetParam(QStringLiteral("Link"), link);
-        update.Execute();
-        // A failed procedure is reported by ExecStoredProc; the clock-out stands.
-        TGenericDB own(AdoConnection);
-        TGenericDB &db = GenericDB && GenericDB->Connection() == AdoConnection ? *GenericDB : own;
-        db.ExecStoredProc(QStringLiteral("job_UpdateSingleAttendTotals"), {link});
-        return 1;
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not clock out employee ") + empNum + QLatin1Char('\r'),
-                    ExceptionMessage(e), QStringLiteral("TfrmEmpClock.ClockOutEmployee"),
-                    TRaisedIn::Exception);
+        ShowFailure(ClockOutFailure(empNum, e));
         return 0;
     }
+    const TClockResult result = ::ClockOutEmployee(AdoConnection, empNum, shift, out, reading);
+    ShowFailures(result.Failures);
+    return result.Done ? 1 : 0;
 }
 
 int TfrmEmpClock::ClockInOrOut(const QString &empNum, bool askPassword)
@@ -693,7 +592,11 @@ int TfrmEmpClock::ClockInOrOut(const QString &empNum, bool askPassword)
     TSysDataItem *check = VelaSettings
         ? VelaSettings->Global().Setting(TVelaGlobalItem::WtrClockOutCheck)
         : nullptr;
-    if (check && check->AsBoolean() && EmployeeHasOpenTables(AdoConnection, empNum)) {
+    TOpenTables tables;
+    if (check && check->AsBoolean())
+        tables = EmployeeHasOpenTables(AdoConnection, empNum);
+    ShowFailure(tables.Failure);
+    if (tables.Open) {
         InfoDlg(QStringLiteral("This employee may not be clocked out as they still have tables "
                                "open."));
         return 0;
@@ -703,9 +606,11 @@ int TfrmEmpClock::ClockInOrOut(const QString &empNum, bool askPassword)
 
 int TfrmEmpClock::ClockInOutByPassword()
 {
-    const QString empNum = App
-        ? App->PromptForEmployee(QStringLiteral("To Clock in/out employee"), false)
-        : QString();
+    QString empNum;
+    if (App) {
+        empNum = App->PromptForEmployee(QStringLiteral("To Clock in/out employee"), false);
+        ShowFailures(App->TakeFailures());
+    }
     if (empNum.isEmpty())
         return 0;
     ConfirmTime = false;

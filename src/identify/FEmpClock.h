@@ -1,12 +1,12 @@
 #pragma once
 
-// The clock-in rules of "Employee Clock In / Out Maintenance", used without showing a
-// window by the clock-in rule of TApp::CheckAccess and by the order manager's assignment.
-// What this class holds so far: the clock state, the choice of an employee (by number, or
-// from the lookup "Lookup" of the active employees not clocked in), the clock-out, and the
-// clock-in with its dialogs ("Clock Employee In / Out" when ConfirmTime, "Delivery
-// Settings" for drivers); and the maintenance window over one business day's attendance
-// rows (clocked-out rows greyed), whose clock times can be changed after "CL010".
+// "Employee Clock In / Out Maintenance": the questions of a clock-in and clock-out (the
+// choice of an employee by number or from the lookup "Lookup" of the active employees not
+// clocked in, "Clock Employee In / Out" when ConfirmTime, "Delivery Settings" for drivers)
+// and the window over one business day's attendance rows (clocked-out rows greyed), whose
+// clock times can be changed after "CL010". The statements are modClock's; the clock-in
+// rule of TApp::CheckAccess and the order manager's assignment clock in with
+// ClockInByNumber, without the window.
 //
 // All values are bound; the business day follows "DAY START" as set (midnight included),
 // as the attendance load does. Main thread only.
@@ -19,18 +19,31 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QDateEdit;
 class QTableView;
 class TTchButton;
 
-#include <functional>
-
 namespace platform {
 class SqlConnection;
 class SqlQuery;
 } // namespace platform
+
+// Fills details from the employee's row; an empty empNum is picked from the lookup of the
+// active employees not clocked in in the business day of now. With askPassword the
+// employee must identify by password too. False (after its message, none when cancelled)
+// when nobody is chosen; database errors pass through.
+bool SelectClockEmployee(platform::SqlConnection *connection, const QString &empNum,
+                         TEmployeeDetails &details, bool askPassword, const QDateTime &now);
+
+// Clocks empNum in without the maintenance window, at the present moment (clock; null: the
+// system's): the employee chosen as SelectClockEmployee does, then "Delivery Settings" for
+// a driver, then the rows written by modClock's ClockInEmployee. Returns as
+// TfrmEmpClock::ClockInEmployee does (0, 1 or 4); a failure is shown.
+int ClockInByNumber(platform::SqlConnection *connection, const QString &empNum, bool askPassword,
+                    const std::function<QDateTime()> &clock = {}, QWidget *parent = nullptr);
 
 // The attendance rows of the grid: read only; the row's ClockedOut paints it button-face
 // grey.
@@ -68,11 +81,13 @@ public:
     TEmployeeDetails Details; // the employee selected last
     bool ConfirmTime = false; // set by the first clock-in: later ones confirm the time
 
-    // 0 not clocked in (not found, cancelled, or the write failed and was reported), 1
+    // The window's questions (employee, time, "Delivery Settings"); the rows are written by
+    // modClock. 0 not clocked in (not found, cancelled, or the write failed and was shown), 1
     // clocked in now (a new Attend row, and for a driver paid from a till its CASHUP row,
     // written together), 4 already clocked in (nothing written).
     int ClockInEmployee(const QString &empNum, bool askPassword);
-    // 0 or 1 (a clock-out written, its totals completed by "job_UpdateSingleAttendTotals").
+    // The window's questions (time, odometer); the row is closed by modClock. 0 or 1 (a
+    // clock-out written, its totals completed by "job_UpdateSingleAttendTotals").
     // invoiceLink > 0 names the attendance row; otherwise the employee's latest row of the
     // business day. A clock-out time before the clock-in is refused with a message.
     int ClockOutEmployee(const QString &empNum, int invoiceLink);

@@ -106,15 +106,12 @@ void TfrmFingerPrint::PopulateEmployees()
         return;
     Status(QStringLiteral("Populating employees..."));
     try {
-        platform::SqlQuery query(m_connection);
-        query.SetSQL(QStringList {QStringLiteral("SELECT EMPNUM FROM EMPLOYEE"),
-                                  QStringLiteral("WHERE ACTIVE<>0")});
-        query.Open();
+        const QStringList numbers = ActiveEmployeeNumbers(m_connection);
         m_employees->Clear();
-        for (; !query.Eof(); query.Next()) {
+        for (const QString &empNum : numbers) {
             TEmployee *item = m_employees->Add();
             item->SetAdoConnection(m_connection);
-            item->LoadByEmpNum(query.FieldByName("EMPNUM").AsString());
+            item->LoadByEmpNum(empNum);
         }
     } catch (const std::exception &e) {
         ReportError(QStringLiteral("Could not populate the user list.\r"), ExceptionMessage(e),

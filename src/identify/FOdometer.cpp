@@ -1,6 +1,7 @@
 #include "FOdometer.h"
 
 #include "clsApp.h"
+#include "modClock.h"
 
 #include "framework/clsEZXException.h"
 #include "framework/modMsgDlgs.h"
@@ -67,21 +68,35 @@ void TfrmOdometer::EnableFloat(bool value)
         w->setEnabled(value);
 }
 
-void TfrmOdometer::SetEmpNum(const QString &value)
+void TfrmOdometer::SetEmpNum(const QString &value, const std::function<QDateTime()> &clock)
 {
     try {
+        if (!AdoConnection)
+            throw EZXException(
+                QStringLiteral("TfrmPosForm.AdoConnection property has not been set"));
+        auto emp = std::make_shared<TAttend>();
         // The same business day as the clock state and the attendance load.
-        Emp()->DayStart = DayStartSetting();
-        TfrmPosForm::SetEmpNum(value);
-        const bool clockedOut = !Emp() || Emp()->ClockedOut;
-        const platform::Currency current = clockedOut ? platform::Currency() : Emp()->Float;
-        pnlCurrentFloat->setText(QLocale().toCurrencyString(current.ToDouble()));
-        lblFloat->setText(clockedOut || current.Raw() == 0 ? QStringLiteral("Amount")
-                                                           : QStringLiteral("Add"));
+        emp->DayStart = DayStartSetting();
+        emp->SetClock(clock);
+        if (!value.isEmpty()) {
+            emp->SetAdoConnection(AdoConnection);
+            emp->LoadByEmpNum(value);
+        }
+        SetEmployee(value, std::move(emp));
     } catch (const std::exception &e) {
         ReportError(QStringLiteral("Could not determine the employee's current float.\r"),
                     ExceptionMessage(e), QStringLiteral("TfrmOdometer.SetEmpNum"), TRaisedIn::Note);
     }
+}
+
+void TfrmOdometer::SetEmployee(const QString &empNum, std::shared_ptr<const TAttend> emp)
+{
+    TfrmPosForm::SetEmployee(empNum, std::move(emp));
+    const bool clockedOut = !Emp() || Emp()->ClockedOut;
+    const platform::Currency current = clockedOut ? platform::Currency() : Emp()->Float;
+    pnlCurrentFloat->setText(QLocale().toCurrencyString(current.ToDouble()));
+    lblFloat->setText(clockedOut || current.Raw() == 0 ? QStringLiteral("Amount")
+                                                       : QStringLiteral("Add"));
 }
 
 void TfrmOdometer::PopulateTillsCombo()
@@ -89,18 +104,12 @@ void TfrmOdometer::PopulateTillsCombo()
     cboTill->clear();
     cboTill->addItem(QStringLiteral("Not paid from till"), 0);
     try {
-        platform::SqlQuery query(AdoConnection);
-        query.SetSQL(QStringList {QStringLiteral("SELECT * FROM TILLPOST"),
-                                  QStringLiteral("WHERE TILLISACTIVE<>0"),
-                                  QStringLiteral("ORDER BY SHIFTNUM ASC")});
-        query.Open();
-        for (; !query.Eof(); query.Next()) {
-            const int shift = query.FieldByName("SHIFTNUM").AsInteger();
-            cboTill->addItem(
-                QStringLiteral("Shift # ") + QString::number(shift) + QStringLiteral(", ")
-                    + query.FieldByName("DATE").AsDateTime().toString(QStringLiteral("dd MMM yyyy"))
-                    + QStringLiteral(", Till # ") + query.FieldByName("TILLID").AsString(),
-                shift);
+        for (const TTillShift &shift : ActiveTillShifts(AdoConnection)) {
+            cboTill->addItem(QStringLiteral("Shift # ") + QString::number(shift.ShiftNum)
+                                 + QStringLiteral(", ")
+                                 + shift.Date.toString(QStringLiteral("dd MMM yyyy"))
+                                 + QStringLiteral(", Till # ") + shift.TillID,
+                             shift.ShiftNum);
         }
     } catch (const std::exception &e) {
         ReportError(QStringLiteral("Could not populate the till list. "), ExceptionMessage(e),

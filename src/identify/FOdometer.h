@@ -1,7 +1,8 @@
 #pragma once
 
 // "Delivery Settings": a driver's odometer reading and the float with the till shift that
-// pays it. Set AdoConnection and EmpNum (which shows the current float), optionally Reading
+// pays it. Set AdoConnection and the employee (SetEmpNum loads it and shows the current
+// float), optionally Reading
 // and Float, EnableFloat, then ShowModal (dialog seam, kind "Odometer"; a scripted answer
 // may carry a QVariantMap with "Reading", "Float" and "Tillshift"). Main thread only.
 
@@ -10,6 +11,10 @@
 #include "controls/TchButton.h"
 
 #include "platform/Currency.h"
+
+#include <QDateTime>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -37,9 +42,11 @@ public:
     int Tillshift() const;
 
     void EnableFloat(bool value);
-    // The inherited load of Emp (business day after "DAY START"), then the current float
-    // (0 when clocked out). A failure is reported.
-    void SetEmpNum(const QString &value) override;
+    // Loads the employee with the attendance of the business day after "DAY START" that
+    // holds clock's moment (null: the system's), then SetEmployee. A failure is reported.
+    void SetEmpNum(const QString &value, const std::function<QDateTime()> &clock = {});
+    // Keeps the employee and shows the current float (0 when clocked out or none).
+    void SetEmployee(const QString &empNum, std::shared_ptr<const TAttend> emp) override;
     // "Not paid from till", then the active till shifts; the first entry selected.
     void PopulateTillsCombo();
 

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <utility>
 
 TFingerPrintIdentifier *FingerPrintIdentifier = nullptr;
 TApp *App = nullptr;
@@ -73,6 +74,18 @@ int StationSetting()
     return VelaSettings ? VelaSettings->Till() : 0;
 }
 
+QStringList ActiveEmployeeNumbers(platform::SqlConnection *connection)
+{
+    platform::SqlQuery query(connection);
+    query.SetSQL(QStringList {QStringLiteral("SELECT EMPNUM FROM EMPLOYEE"),
+                              QStringLiteral("WHERE ACTIVE<>0")});
+    query.Open();
+    QStringList numbers;
+    for (; !query.Eof(); query.Next())
+        numbers << query.FieldByName("EMPNUM").AsString();
+    return numbers;
+}
+
 QString ProperCase(const QString &text)
 {
     static const QString kBreaks = QStringLiteral("\n\r !#$%&()*+-@^");
@@ -97,10 +110,7 @@ TApp::TApp(platform::SqlConnection *connection)
     : AdoConnection(connection)
 {
     ClockIn = [this](const QString &empNum) {
-        TfrmEmpClock clock(AdoConnection);
-        clock.SetClock(m_clock);
-        clock.ConfirmTime = false;
-        return clock.ClockInEmployee(empNum, false);
+        return ClockInByNumber(AdoConnection, empNum, false, m_clock);
     };
 }
 
@@ -122,7 +132,7 @@ QString TApp::PromptForEmployee(const QString &prompt, bool invoice)
         if (empNum.isEmpty())
             return {};
         if (!emp.Active) {
-            InfoDlg(kInactive);
+            m_failures << TFailure::Info(kInactive);
             return {};
         }
         return empNum;
@@ -146,8 +156,8 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
     code.SetAdoConnection(AdoConnection);
 
     if (!code.LoadByActCode(actCode)) {
-        InfoDlg(QStringLiteral("There are no activities associated with Activity Code: ")
-                + actCode);
+        m_failures << TFailure::Info(
+            QStringLiteral("There are no activities associated with Activity Code: ") + actCode);
         return false;
     }
     QString activity = code.Descriptn;
@@ -172,7 +182,8 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
                 return false;
         } else {
             if (!FingerPrintIdentifier) {
-                InfoDlg(QStringLiteral("Fingerprints not available at this time"));
+                m_failures << TFailure::Info(
+                    QStringLiteral("Fingerprints not available at this time"));
                 return false;
             }
             if (GetFingerPrint(ProperCase(activity), &emp).isEmpty())
@@ -184,7 +195,7 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
         target->CopyFrom(emp);
 
     if (emp.EmpNum.isEmpty()) {
-        InfoDlg(QStringLiteral(
+        m_failures << TFailure::Info(QStringLiteral(
             "Failed to load an attendance record for the current employee for one of the "
             "following reasons\r\r1: The employee does not exist.\r2: The employee has not "
             "clocked in yet\r3: The entered password does not belong to any employee"));
@@ -194,12 +205,12 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
         + emp.FirstName + QStringLiteral(" [") + emp.Category + QLatin1Char(']');
     if (!emp.HasAccessCode(actCode)) {
         if (ShowRefusals)
-            InfoDlg(who + QStringLiteral(" does not have rights ") + QLatin1Char('\r')
-                    + code.Descriptn);
+            m_failures << TFailure::Info(who + QStringLiteral(" does not have rights ")
+                                         + QLatin1Char('\r') + code.Descriptn);
         return false;
     }
     if (!emp.Active) {
-        InfoDlg(who + QStringLiteral(" is marked inactive."));
+        m_failures << TFailure::Info(who + QStringLiteral(" is marked inactive."));
         return false;
     }
 
@@ -213,9 +224,10 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
         if (clockedIn == 4) {
             // The attendance read and the clock state disagree (a clock-in time changed
             // to before an earlier shift's, or a clock-in at another till just now).
-            InfoDlg(QStringLiteral("Employee ") + empNum
-                    + QStringLiteral(" is already clocked in, but not on the latest clock-in "
-                                     "of the day.\rCheck the clock times, then try again."));
+            m_failures << TFailure::Info(
+                QStringLiteral("Employee ") + empNum
+                + QStringLiteral(" is already clocked in, but not on the latest clock-in of the "
+                                 "day.\rCheck the clock times, then try again."));
             return false;
         }
         if (clockedIn != 1)
@@ -236,14 +248,18 @@ bool TApp::CheckAccess(const QString &actCode, QString &empNum, TAttend *target,
 
 bool TApp::HasAccess(const QString &actCode)
 {
+    bool granted = false;
     try {
         QString empNum;
-        return CheckAccess(actCode, empNum, nullptr, false, QString(), true);
+        granted = CheckAccess(actCode, empNum, nullptr, false, QString(), true);
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Could not get employee access.\r"), ExceptionMessage(e),
-                    QStringLiteral("TApp.HasAccess"), TRaisedIn::Note);
-        return false;
+        m_failures << TFailure::Raised(QStringLiteral("Could not get employee access.\r"),
+                                       ExceptionMessage(e), QStringLiteral("TApp.HasAccess"),
+                                       TRaisedIn::Note);
     }
+    // The callers (menus, settings pages) ask yes or no; the refusal is shown here for them.
+    ShowFailures(TakeFailures());
+    return granted;
 }
 
 QString TApp::GetPassword(const QString &prompt, TAttend *emp, bool invoice)
@@ -265,16 +281,19 @@ QString TApp::GetPassword(const QString &prompt, TAttend *emp, bool invoice)
         const QString entered = frm.EnteredText().toUpper();
         if (!e.LoadAttendanceBy(column, entered)) {
             if (!invoice && e.LoadAttendanceBy(QStringLiteral("InvoicePassword"), entered)) {
-                ErrorDlg(QStringLiteral("The password entered is your Invoice password.\r\r"
-                                        "Please use your normal password."));
+                m_failures << TFailure::Error(
+                    QStringLiteral("The password entered is your Invoice password.\r\r"
+                                   "Please use your normal password."));
                 e.Clear();
             } else if (invoice && e.LoadAttendanceBy(QStringLiteral("Password"), entered)) {
-                ErrorDlg(QStringLiteral("The password entered is your normal password.\r\r"
-                                        "Please use your invoicing password."));
+                m_failures << TFailure::Error(
+                    QStringLiteral("The password entered is your normal password.\r\r"
+                                   "Please use your invoicing password."));
                 e.Clear();
             } else {
-                ErrorDlg(QStringLiteral("The password entered is not associated with any "
-                                        "existing employee\r\rCheck your password and try again"));
+                m_failures << TFailure::Error(
+                    QStringLiteral("The password entered is not associated with any existing "
+                                   "employee\r\rCheck your password and try again"));
             }
             return {};
         }
@@ -295,8 +314,9 @@ QString TApp::GetPassword(const QString &prompt, TAttend *emp, bool invoice)
             password = entered;
         }
     } catch (const std::exception &ex) {
-        ReportError(QStringLiteral("Vela failed to get the employee password\r"),
-                    ExceptionMessage(ex), QStringLiteral("TApp.GetPassword"), TRaisedIn::Exception);
+        m_failures << TFailure::Raised(QStringLiteral("Vela failed to get the employee password\r"),
+                                       ExceptionMessage(ex), QStringLiteral("TApp.GetPassword"),
+                                       TRaisedIn::Exception);
         password.clear();
     }
     return password;
@@ -316,17 +336,18 @@ QString TApp::GetFingerPrint(const QString &prompt, TEmployee *emp)
         const int result
             = FingerPrintIdentifier ? FingerPrintIdentifier->GetUser(empNum, prompt) : 2;
         if (result == 0) {
-            ErrorDlg(QStringLiteral("The fingerprint detected is not associated with\rany existing "
-                                    "or active employee"));
+            m_failures << TFailure::Error(QStringLiteral("The fingerprint detected is not "
+                                                         "associated with\rany existing or "
+                                                         "active employee"));
         } else if (result == 2) {
-            InfoDlg(QStringLiteral("Scan cancelled!"));
+            m_failures << TFailure::Info(QStringLiteral("Scan cancelled!"));
         } else if (result == 1 && !empNum.isEmpty() && e->LoadByEmpNum(empNum)) {
             return e->EmpNum;
         }
     } catch (const std::exception &ex) {
-        ReportError(QStringLiteral("Vela failed to match the employee fingerprint\r"),
-                    ExceptionMessage(ex), QStringLiteral("TApp.GetFingerPrint"),
-                    TRaisedIn::Exception);
+        m_failures << TFailure::Raised(
+            QStringLiteral("Vela failed to match the employee fingerprint\r"), ExceptionMessage(ex),
+            QStringLiteral("TApp.GetFingerPrint"), TRaisedIn::Exception);
     }
     return {};
 }
@@ -346,8 +367,13 @@ void TApp::FindEmployeeByPassword(QString &password, QString &category, QString 
         empNum = query.FieldByName("empnum").AsString();
         return;
     }
-    InfoDlg(kInactive);
+    m_failures << TFailure::Info(kInactive);
     password.clear();
+}
+
+TFailures TApp::TakeFailures()
+{
+    return std::exchange(m_failures, {});
 }
 
 bool TApp::ChangePassword(TEmployee &emp, bool invoice)

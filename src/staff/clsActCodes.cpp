@@ -1,6 +1,6 @@
 #include "clsActCodes.h"
 
-#include "framework/modMsgDlgs.h"
+#include <utility>
 
 TActCodesItem::TActCodesItem(TRootCollection *collection)
     : TCollectionDBItem(collection)
@@ -20,7 +20,12 @@ void TActCodesItem::Clear()
 
 void TActCodesItem::CopyFrom(const TRootCollectionItem &)
 {
-    MsgDlg(QStringLiteral("TActCodesItem.Clone not implemented yet"), mtInformation, {mbOK});
+    m_failures << TFailure::Info(QStringLiteral("TActCodesItem.Clone not implemented yet"));
+}
+
+TFailures TActCodesItem::TakeFailures()
+{
+    return std::exchange(m_failures, {});
 }
 
 bool TActCodesItem::Populate(platform::SqlQuery *dataSet)

@@ -5,6 +5,7 @@
 // caught here. Main thread only.
 
 #include "framework/clsCollectionDB.h"
+#include "framework/modFailure.h"
 
 class TActCodesItem : public TCollectionDBItem
 {
@@ -15,8 +16,11 @@ public:
 
     QString GetDisplayString() const override; // ActCode, a blank, Descriptn
     void Clear() override; // inherited; ActCode empty, LockedOut false
-    // Copies nothing: shows "TActCodesItem.Clone not implemented yet" (information, OK).
+    // Copies nothing: keeps "TActCodesItem.Clone not implemented yet" (information) for
+    // TakeFailures, which a caller that copies shows. Nothing in the program copies these
+    // items yet.
     void CopyFrom(const TRootCollectionItem &source) override;
+    TFailures TakeFailures();
     bool Populate(platform::SqlQuery *dataSet) override;
     // Deletes the row of ActCode; returns the rows affected.
     int Delete() override;
@@ -34,4 +38,7 @@ public:
     bool LogThis = false; // log the activity when access is granted
     bool ReqPermiss = false;
     bool LockedOut = false;
+
+private:
+    TFailures m_failures;
 };

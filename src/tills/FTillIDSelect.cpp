@@ -47,8 +47,7 @@ TfrmTillIDSelect::TfrmTillIDSelect(platform::SqlConnection *connection, QWidget 
 bool TfrmTillIDSelect::DoRefresh()
 {
     // Set rather than appended: a second refresh must not run the statement twice.
-    QryStrings
-        = QStringList {QStringLiteral("SELECT * FROM Tills"), QStringLiteral("ORDER BY TillID")};
+    QryStrings = TillListStatement();
     const bool result = TfrmDbSelector::DoRefresh();
 
     const QStringList shown {QStringLiteral("TillID"), QStringLiteral("Computer Name"),
@@ -119,15 +118,8 @@ void TfrmTillIDSelect::DoInsert()
         setup.SetAdoConnection(qry.Connection());
         if (setup.Execute() != platform::mrOk)
             return;
-        platform::SqlCommand cmd(qry.Connection());
-        cmd.SetCommandText(
-            QStringLiteral("INSERT INTO Tills ([Login Name], TillID, [Computer Name], [HD Serial]) "
-                           "VALUES (:LoginName, :TillID, :ComputerName, :HDSerial)"));
-        cmd.SetParam(QStringLiteral("LoginName"), setup.UserName());
-        cmd.SetParam(QStringLiteral("TillID"), setup.TillID());
-        cmd.SetParam(QStringLiteral("ComputerName"), setup.ComputerName());
-        cmd.SetParam(QStringLiteral("HDSerial"), setup.HDSerial());
-        cmd.Execute();
+        InsertTill(qry.Connection(), setup.UserName(), setup.TillID(), setup.ComputerName(),
+                   setup.HDSerial());
         // The list shows the new row, and the refresh finds this machine's till again.
         DoRefresh();
     } catch (...) {
@@ -160,10 +152,7 @@ void TfrmTillIDSelect::DoDelete()
         != mrYes)
         return;
     UpdateThisTillID();
-    platform::SqlCommand cmd(qry.Connection());
-    cmd.SetCommandText(QStringLiteral("DELETE FROM Tills WHERE TillsID = :TillsID"));
-    cmd.SetParam(QStringLiteral("TillsID"), tillsID);
-    cmd.Execute();
+    DeleteTill(qry.Connection(), tillsID);
     // Found again once the row is gone, so a deleted till is never taken for this machine's.
     DoRefresh();
 }

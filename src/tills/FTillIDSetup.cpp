@@ -101,43 +101,32 @@ void TfrmTillIDSetup::FormShow()
 void TfrmTillIDSetup::GetNextTillID()
 {
     try {
-        platform::SqlQuery q(m_connection);
-        q.SetSQL(QStringList {QStringLiteral("SELECT DISTINCT tillid"),
-                              QStringLiteral("FROM tills"), QStringLiteral("ORDER BY tillid ASC")});
-        q.Open();
-        if (q.IsEmpty()) {
-            spin->setValue(1);
-        } else {
-            q.Last();
-            spin->setValue(q.FieldByName(u"TILLID").AsInteger()
-                           + 1); // the spin box clamps to 1..10
-        }
+        const std::optional<int> highest = HighestTillID(m_connection);
+        spin->setValue(highest ? *highest + 1 : 1); // the spin box clamps to 1..10
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Failed to locate the list of used till ID's\r\r"),
-                    ExceptionMessage(e), QStringLiteral("TfrmTillIDSetup.GetNextTillID"),
-                    TRaisedIn::Exception, QStringLiteral("Error: "));
+        ShowFailure(
+            TFailure::Raised(QStringLiteral("Failed to locate the list of used till ID's\r\r"),
+                             ExceptionMessage(e), QStringLiteral("TfrmTillIDSetup.GetNextTillID"),
+                             TRaisedIn::Exception, QStringLiteral("Error: ")));
     }
 }
 
 void TfrmTillIDSetup::btnOKClick()
 {
     try {
-        platform::SqlQuery q(m_connection);
-        q.SetSQL(QStringList {QStringLiteral("SELECT * FROM tills"),
-                              QStringLiteral("WHERE TillID = :TillID")});
-        q.SetParam(QStringLiteral("TillID"), spin->value());
-        q.Open();
-        if (q.IsEmpty()) {
+        const std::optional<QString> registeredBy = TillRegisteredBy(m_connection, spin->value());
+        if (!registeredBy) {
             m_tillID = spin->value();
             done(platform::mrOk);
             return;
         }
         InfoDlg(QStringLiteral("The Till ID ") + QString::number(spin->value())
                 + QStringLiteral(" has already been registered by...\rComputer: ")
-                + q.FieldByName(u"Computer Name").AsString().toUpper());
+                + registeredBy->toUpper());
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Failed to update the till ID\r\r"), ExceptionMessage(e),
-                    QStringLiteral("TfrmTillIDSetup.btnOKClick"), TRaisedIn::Exception,
-                    QStringLiteral("Error: "));
+        ShowFailure(TFailure::Raised(QStringLiteral("Failed to update the till ID\r\r"),
+                                     ExceptionMessage(e),
+                                     QStringLiteral("TfrmTillIDSetup.btnOKClick"),
+                                     TRaisedIn::Exception, QStringLiteral("Error: ")));
     }
 }

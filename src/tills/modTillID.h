@@ -4,6 +4,9 @@
 // Main thread only.
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace platform {
 class SqlConnection;
@@ -16,6 +19,22 @@ class SqlConnection;
 // is not owned; without one, the SQL runner's (GenericDB) is used.
 int GetTillID(platform::SqlConnection *connection);
 int GetTillID();
+
+// ---- The statements of the till list and the setup dialog ----
+// Values are bound; database errors (platform::DbError) pass out.
+
+// The till list: every Tills row, by till number.
+QStringList TillListStatement();
+// Registers a till: one new Tills row.
+void InsertTill(platform::SqlConnection *connection, const QString &loginName, int tillID,
+                const QString &computerName, const QString &hdSerial);
+// Deletes the row TillsID; returns the rows deleted.
+int DeleteTill(platform::SqlConnection *connection, int tillsID);
+// The highest till number registered; nothing when there are no rows.
+std::optional<int> HighestTillID(platform::SqlConnection *connection);
+// The computer name (as stored) of a row registered with tillID; nothing when the number
+// is free.
+std::optional<QString> TillRegisteredBy(platform::SqlConnection *connection, int tillID);
 
 // The computer name as the platform reports it (letter case kept); empty when unreadable.
 QString GetComputerNameText();

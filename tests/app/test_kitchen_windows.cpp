@@ -328,6 +328,31 @@ TEST_F(KitchenWindows, AssignByPasswordRecordsTheCookAndColoursTheOrder)
     EXPECT_EQ(order->EmpColour(), TColor(255));
 }
 
+// An unknown password at Assign: the wiring shows why nobody was identified, once, and
+// the order gets no maker.
+TEST_F(KitchenWindows, AssignByAnUnknownPasswordSaysWhyAndRecordsNoMaker)
+{
+    ASSERT_TRUE(reg.WriteBool(RegistryRoot::LocalMachine, kGalleyKey, "UseEmpColours", true));
+    Order(1042, 2);
+    dialogs.SetHandler([](const platform::DialogRequest &r) -> platform::DialogAnswer {
+        if (r.Kind == QLatin1String("Password"))
+            return platform::DialogAnswer(platform::mrOk, QStringLiteral("NOBODY"));
+        return platform::DialogAnswer(platform::mrOk);
+    });
+    Start();
+    ASSERT_EQ(Main().OrderManager().Displayed().Count(), 1);
+    const int attendRows = db.Count("Attend");
+    Main().AssignSelected();
+
+    const QList<platform::DialogRequest> shown = dialogs.RequestsOfKind("MsgDlg");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].Text,
+              "The password entered is not associated with any existing "
+              "employee\r\rCheck your password and try again");
+    EXPECT_EQ(db.Count("GYStaffLinkInvoices"), 0);
+    EXPECT_EQ(db.Count("Attend"), attendRows) << "nobody clocked in";
+}
+
 // The suite's settings need the "GL020" right: a cook is refused with the reason, a manager
 // gets the settings window.
 TEST_F(KitchenWindows, VelaSettingsAskForTheRightFirst)

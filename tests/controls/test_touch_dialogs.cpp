@@ -238,22 +238,23 @@ TEST(PosForm, ShownOnTheConfiguredMonitorOrSaysItIsInvalid)
     SetPosFormMonitor(nullptr);
 }
 
-TEST(PosForm, EmpNumLoadsTheEmployeeAndNeedsAConnection)
+// The window reads nothing itself (it has no connection here): it carries the employee its
+// caller loaded.
+TEST(PosForm, CarriesTheEmployeeItsCallerLoaded)
 {
     testsupport::TestDatabase db(true);
+    auto emp = std::make_shared<TAttend>();
+    emp->SetAdoConnection(&db.Connection());
+    emp->LoadByEmpNum(QStringLiteral("3"));
     TfrmPosForm form;
-    try {
-        form.SetEmpNum(QStringLiteral("1"));
-        ADD_FAILURE() << "no exception";
-    } catch (const EZXException &e) {
-        EXPECT_EQ(e.Message(), "TfrmPosForm.AdoConnection property has not been set");
-    }
-    form.AdoConnection = &db.Connection();
-    form.SetEmpNum(QStringLiteral("3"));
+    form.SetEmployee(QStringLiteral("3"), emp);
     EXPECT_EQ(form.EmpNum(), "3");
+    ASSERT_NE(form.Emp(), nullptr);
     EXPECT_EQ(form.Emp()->FirstName, "Aiko");
     EXPECT_TRUE(form.Emp()->ClockedOut);
-    EXPECT_EQ(form.Emp()->DayStart, QTime(5, 0));
+    form.SetEmployee(QString(), nullptr);
+    EXPECT_EQ(form.Emp(), nullptr);
+    EXPECT_TRUE(form.EmpNum().isEmpty());
 }
 
 // ---- TNumberPad ----

@@ -6,6 +6,7 @@
 
 #include "identify/clsApp.h"
 
+#include "framework/modMsgDlgs.h"
 #include "suite/clsVelaSettings.h"
 
 #include "../staff/StaffFixture.h"
@@ -76,6 +77,9 @@ protected:
             texts << r.Text;
         return texts;
     }
+
+    // Shows what identification handed back, as the window that asked does.
+    void ShowTaken() { ShowFailures(m_app.TakeFailures()); }
 
     platform::ScriptedResponder Dialogs;
     QString Typed; // what the password dialog is answered with; null: Cancel

@@ -106,10 +106,14 @@ TEST_F(Clock, AFailedFloatPaymentLeavesNoAttendanceRow)
     EXPECT_TRUE(Messages()[0].endsWith("\r\rException Raised In: TfrmEmpClock.ClockInEmployee"));
 
     Dialogs.Clear();
-    EXPECT_FALSE(PayFloatFromTill(&Db.Connection(), 7, 1, "4", platform::Currency::FromDouble(5),
-                                  Now.date()));
-    ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages()[0].endsWith("\rRaised in [modTillID] PayFloatFromTill"));
+    const TOutcome failure = PayFloatFromTill(&Db.Connection(), 7, 1, "4",
+                                              platform::Currency::FromDouble(5), Now.date());
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->Information);
+    EXPECT_TRUE(
+        failure->Text.startsWith("Could not save the float details into the till. Reason: "));
+    EXPECT_TRUE(failure->Text.endsWith("\rRaised in [modTillID] PayFloatFromTill"));
+    EXPECT_TRUE(Messages().isEmpty()) << "handed back, not shown";
 }
 
 // At 03:00 with the day starting at 05:00, a clock-in of 22:00 the evening before is open.
@@ -175,10 +179,20 @@ TEST_F(Clock, OpenTablesOfTheLatestOpenAttendance)
                     .arg(link)
                     .arg(c.closedTable)
                     .arg(c.transType));
-        EXPECT_EQ(EmployeeHasOpenTables(&Db.Connection(), "4"), c.open);
+        EXPECT_EQ(EmployeeHasOpenTables(&Db.Connection(), "4").Open, c.open);
     }
-    EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), ""));
-    EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), "1"));
+    EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), "").Open);
+    EXPECT_FALSE(EmployeeHasOpenTables(&Db.Connection(), "1").Open);
+
+    Db.Exec("DROP TABLE Invoices");
+    const TOpenTables failed = EmployeeHasOpenTables(&Db.Connection(), "4");
+    EXPECT_FALSE(failed.Open) << "a failure counts as no open tables";
+    ASSERT_TRUE(failed.Failure.has_value());
+    EXPECT_TRUE(failed.Failure->Information);
+    EXPECT_TRUE(failed.Failure->Text.startsWith(
+        "Could not determine if the employee has open tables. Reason: "));
+    EXPECT_TRUE(failed.Failure->Text.endsWith("\rRaised in [modTables] EmployeeHasOpenTables"));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(Clock, ClockOutCompletesTheRowAndRefusesAnEarlierTime)
@@ -259,6 +273,19 @@ TEST_F(Clock, ClockInOrOutByPassword)
     EXPECT_EQ(Messages().last(), "Employee 1 clocked out");
     EXPECT_EQ(Dialogs.RequestsOfKind(QStringLiteral("MsgDlg")).last().Data.value("Countdown"), 5);
     EXPECT_EQ(Db.Count("Attend", "EmpNum = '1' AND ClockedOut = 1"), 1);
+}
+
+// What identification hands back is shown by the clock window that asked, once.
+TEST_F(Clock, ClockInOutByAnUnknownPasswordSaysWhy)
+{
+    Typed = "999";
+    const int rows = Db.Count("Attend");
+    EXPECT_EQ(clock.ClockInOutByPassword(), 0);
+    EXPECT_EQ(Messages(),
+              QStringList {"The password entered is not associated with any existing "
+                           "employee\r\rCheck your password and try again"});
+    EXPECT_TRUE(app().TakeFailures().isEmpty()) << "nothing left for another window";
+    EXPECT_EQ(Db.Count("Attend"), rows);
 }
 
 // Without a number the employee is picked from the active employees not clocked in.
@@ -383,8 +410,10 @@ TEST_F(Clock, DeliverySettingsShowTheCurrentFloatAndTheTillShifts)
             "(8, 2, '2024-01-06 08:00:00.000', 0)");
     TfrmOdometer frm;
     frm.AdoConnection = &Db.Connection();
-    frm.Emp()->SetClock([this] { return Now; });
-    frm.SetEmpNum("4");
+    const std::function<QDateTime()> pinned = [this] {
+        return Now;
+    };
+    frm.SetEmpNum("4", pinned);
     EXPECT_EQ(frm.lblFloat->text(), "Add");
     EXPECT_EQ(frm.pnlCurrentFloat->text(), QLocale().toCurrencyString(12.5));
     frm.PopulateTillsCombo();
@@ -398,7 +427,7 @@ TEST_F(Clock, DeliverySettingsShowTheCurrentFloatAndTheTillShifts)
     EXPECT_FALSE(frm.numFloat->isEnabled());
 
     Db.Exec("UPDATE Attend SET ClockedOut = 1 WHERE EmpNum = '4'");
-    frm.SetEmpNum("4");
+    frm.SetEmpNum("4", pinned);
     EXPECT_EQ(frm.lblFloat->text(), "Amount") << "clocked out: a new float";
     EXPECT_EQ(frm.pnlCurrentFloat->text(), QLocale().toCurrencyString(0.0));
 }

@@ -120,6 +120,7 @@ TEST_F(FingerPrint, IdentificationThroughTheWindow)
     Db.Exec("UPDATE Employee SET Active = 0 WHERE EmpNum = '5'");
     reader->InjectTemplate(Finger("\x07\x08\x09"));
     EXPECT_EQ(app().PromptForEmployee("To assign this invoice", false), "");
+    ShowTaken();
     EXPECT_EQ(Messages(), QStringList {"This employee record has been marked inactive."});
 }
 

@@ -61,6 +61,8 @@ TEST_F(Identify, PromptForEmployeeByPassword)
         EXPECT_EQ(asked[0].Text,
                   c.invoice && c.invPasswords ? "To Assign This Invoice\r(Invoice Password Needed)"
                                               : "To Assign This Invoice");
+        EXPECT_TRUE(Messages().isEmpty()) << "identification shows nothing itself";
+        ShowTaken();
         EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList() : QStringList {c.message});
     }
 }
@@ -69,6 +71,7 @@ TEST_F(Identify, CancelledPasswordIdentifiesNobodyQuietly)
 {
     Typed = QString();
     EXPECT_EQ(app().PromptForEmployee(QStringLiteral("To assign this invoice"), false), "");
+    EXPECT_TRUE(app().TakeFailures().isEmpty());
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -90,6 +93,7 @@ TEST_F(Identify, HostilePasswordsTypedIntoTheRealDialogIdentifyNobody)
             return frm->isVisible() ? platform::mrNone : frm->result();
         });
         EXPECT_EQ(app().PromptForEmployee(QStringLiteral("To assign this invoice"), false), "");
+        ShowTaken();
         const QList<platform::DialogRequest> shown = typing.RequestsOfKind("MsgDlg");
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].Text, kUnknown);
@@ -101,6 +105,8 @@ TEST_F(Identify, HostilePasswordsTypedIntoTheRealDialogIdentifyNobody)
         EXPECT_EQ(password, "");
         QString empNum2;
         EXPECT_FALSE(app().CheckAccess("GL020", empNum2, nullptr, false, hostile, true));
+        EXPECT_EQ(app().TakeFailures(),
+                  (TFailures {TFailure::Info(kInactive), TFailure::Error(kUnknown)}));
     }
     EXPECT_EQ(Db.Count("Employee"), employees);
     EXPECT_EQ(Db.Count("Activity"), 0);
@@ -182,6 +188,7 @@ TEST_F(Identify, SettingsAccessRefusedForACategoryWithoutTheCode)
     Typed = QStringLiteral("111");
     QString empNum;
     EXPECT_FALSE(app().CheckAccess("GL020", empNum, nullptr, false, QString(), true));
+    ShowTaken();
     EXPECT_EQ(Messages(),
               QStringList {"User Last1, First1 [COOK] does not have rights \rVela Settings"});
     EXPECT_EQ(Dialogs.RequestsOfKind("Password")[0].Text, "Vela Settings");
@@ -233,6 +240,7 @@ TEST_F(Identify, RefusalsEachShowOneMessage)
         Typed = QString::fromLatin1(c.typed);
         QString empNum;
         EXPECT_FALSE(app().CheckAccess(c.code, empNum, nullptr, false, QString(), true));
+        ShowTaken();
         EXPECT_EQ(Messages(), QStringList {c.message});
     }
     EXPECT_EQ(Dialogs.RequestsOfKind("Password").size(), 1) << "no password for a missing code";
@@ -396,6 +404,7 @@ TEST_F(Identify, FingerprintPassesTheMatchedEmployeeOn)
         reader.Result = c.result;
         EXPECT_EQ(app().PromptForEmployee("To assign this invoice", true),
                   QString::fromLatin1(c.empNum));
+        ShowTaken();
         EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList() : QStringList {c.message});
         EXPECT_TRUE(Dialogs.RequestsOfKind("Password").isEmpty());
     }
@@ -411,6 +420,7 @@ TEST_F(Identify, FingerprintPassesTheMatchedEmployeeOn)
     Dialogs.Clear();
     empNum.clear();
     EXPECT_FALSE(app().CheckAccess("GL020", empNum, nullptr, false, QString(), true));
+    ShowTaken();
     EXPECT_EQ(Messages(), QStringList {"Fingerprints not available at this time"});
 }
 
@@ -487,6 +497,7 @@ TEST_F(Identify, DatabaseFailuresAreReportedOnce)
     Dialogs.Clear();
     Db.Exec("DROP TABLE Attend");
     EXPECT_EQ(app().GetPassword("Prompt", nullptr, false), "");
+    ShowTaken();
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("Vela failed to get the employee password\rReason: "));
     EXPECT_TRUE(Messages()[0].endsWith("\r\rException Raised In: TApp.GetPassword"));

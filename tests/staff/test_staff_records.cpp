@@ -7,6 +7,7 @@
 #include "staff/modStaff.h"
 
 #include "framework/clsEZXException.h"
+#include "framework/modMsgDlgs.h"
 #include "platform/DialogSeam.h"
 
 #include "QtPrinters.h"
@@ -375,6 +376,9 @@ TEST_F(StaffRecords, ActivityCodeLoadsSavesAndRefusesToBeCopied)
     copy.ActCode = QStringLiteral("XX");
     copy.CopyFrom(code);
     EXPECT_EQ(copy.ActCode, "XX");
+    EXPECT_TRUE(dialogs.Requests().isEmpty()) << "a record opens no window";
+    ShowFailures(copy.TakeFailures()); // as a caller that copies does
+    EXPECT_TRUE(copy.TakeFailures().isEmpty()) << "handed back once";
     ASSERT_EQ(dialogs.Requests().size(), 1);
     EXPECT_EQ(dialogs.Last().Text, "TActCodesItem.Clone not implemented yet");
     EXPECT_EQ(dialogs.Last().Type, platform::mtInformation);

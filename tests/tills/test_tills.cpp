@@ -417,3 +417,32 @@ TEST_F(Tills, RefreshFailureIsReportedAndGivesFalse)
 }
 
 } // namespace
+
+// The statements of the till list and the setup dialog, without their windows.
+TEST_F(Tills, TillRowsAreWrittenAndReadWithoutAWindow)
+{
+    EXPECT_EQ(HighestTillID(&db.Connection()), std::nullopt);
+    EXPECT_EQ(TillRegisteredBy(&db.Connection(), 1), std::nullopt);
+
+    InsertTill(&db.Connection(), "cook", 3, "KITCHEN-3", "1A2B-3C4D");
+    InsertTill(&db.Connection(), "o'brien", 1, "BAR'1", "0");
+    EXPECT_EQ(Rows(), (QStringList {"1:BAR'1", "3:KITCHEN-3"}));
+    EXPECT_EQ(db.Count("Tills", "[Login Name] = 'o''brien' AND [HD Serial] = '0'"), 1);
+    EXPECT_EQ(HighestTillID(&db.Connection()), 3);
+    EXPECT_EQ(TillRegisteredBy(&db.Connection(), 1), QStringLiteral("BAR'1"));
+    EXPECT_EQ(TillRegisteredBy(&db.Connection(), 2), std::nullopt);
+
+    platform::SqlQuery list(&db.Connection());
+    list.SetSQL(TillListStatement());
+    list.Open();
+    QStringList listed;
+    for (; !list.Eof(); list.Next())
+        listed << list.FieldByName(u"TillID").AsString();
+    EXPECT_EQ(listed, (QStringList {"1", "3"})) << "by till number";
+
+    const int tillsID = db.Scalar("SELECT TillsID FROM Tills WHERE TillID = 3").toInt();
+    EXPECT_EQ(DeleteTill(&db.Connection(), tillsID), 1);
+    EXPECT_EQ(DeleteTill(&db.Connection(), tillsID), 0);
+    EXPECT_EQ(Rows(), QStringList {"1:BAR'1"});
+    EXPECT_EQ(HighestTillID(&db.Connection()), 1);
+}
