@@ -115,11 +115,3 @@ TOutcome TGenericDB::RunStoredProc(const QString &procName, const QVariantList &
                                 TRaisedIn::Exception);
     }
 }
-
-bool TGenericDB::ExecStoredProc(const QString &procName, const QVariantList &args,
-                                platform::CursorLocation cursorLocation)
-{
-    const TOutcome failed = RunStoredProc(procName, args, cursorLocation);
-    ShowFailure(failed);
-    return !failed;
-}

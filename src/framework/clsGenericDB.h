@@ -21,7 +21,7 @@ public:
 
     platform::SqlConnection *Connection() const { return m_connection; }
     // Callers read result rows here after OpenSQL. Several callers share it: whatever one
-    // leaves open stays open until the next OpenSQL, ExecSQL(lines) or ExecStoredProc.
+    // leaves open stays open until the next OpenSQL, ExecSQL(lines) or RunStoredProc.
     platform::SqlQuery &Query() { return m_query; }
 
     // Closes Query, sets its SQL to text and opens it. Throws platform::DbError.
@@ -44,13 +44,7 @@ public:
     [[nodiscard]] TOutcome RunStoredProc(const QString &procName, const QVariantList &args,
                                          platform::CursorLocation cursorLocation
                                          = platform::CursorLocation::Client);
-    // RunStoredProc for a window that shows the failure at once: shows it (error, OK) and
-    // returns false; true when the procedure ran. Only for callers that are windows (the
-    // clock-out is the one left); everything else takes the failure from RunStoredProc.
-    bool ExecStoredProc(const QString &procName, const QVariantList &args,
-                        platform::CursorLocation cursorLocation = platform::CursorLocation::Client);
-
-    // The text of one argument as ExecStoredProc writes it.
+    // The text of one argument as RunStoredProc writes it.
     static QString ProcArgumentText(const QVariant &arg);
 
 private:

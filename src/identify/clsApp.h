@@ -10,9 +10,10 @@
 // kept, word for word and in order, for TakeFailures, and the window that asked shows it.
 // HasAccess, the yes-or-no of menus and settings pages, shows its own. The questions (the
 // password, "Your password needs to be changed", a new password refused as invalid while
-// it is asked again) stay questions. Every dialog goes through the dialog seam. Whatever the user
-// types, and every value from a row, is bound as a parameter. The shared settings are read from
-// VelaSettings when it exists; without it the settings read as their defaults. Main thread only.
+// it is asked again) stay questions. Every dialog goes through the dialog seam. Whatever
+// the user types, and every value from a row, is bound as a parameter. The shared settings
+// are read from VelaSettings when it exists; without it the settings read as their
+// defaults. Main thread only.
 
 #include "framework/modFailure.h"
 #include "platform/DialogSeam.h"
@@ -92,9 +93,8 @@ public:
     // (optional) is loaded with the employee and attendance.
     QString GetPassword(const QString &prompt, TAttend *emp, bool invoice);
     // Identifies by fingerprint: the employee's number (empty when none; why: TakeFailures),
-    // with emp
-    // (optional) loaded. The caller uses the number itself, so that an employee is never
-    // looked up again by a password that may be someone else's other kind of password.
+    // with emp (optional) loaded. The caller uses the number itself, so that an employee is
+    // never looked up again by a password that may be someone else's other kind of password.
     QString GetFingerPrint(const QString &prompt, TEmployee *emp);
     // The active employee of the password (or invoice password): empNum and category, or
     // both empty with "This employee record has been marked inactive." kept for

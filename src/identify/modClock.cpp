@@ -193,19 +193,10 @@ TClockResult ClockOutEmployee(platform::SqlConnection *connection, const QString
     result.Done = true;
     // The totals are the procedure's; when it fails the clock-out stands and the failure is
     // told as the procedure call tells it.
-    const QString proc = QStringLiteral("job_UpdateSingleAttendTotals");
-    try {
-        platform::SqlCommand totals(connection);
-        totals.SetCommandText(QStringLiteral("EXEC ") + proc + QLatin1Char(' ')
-                              + TGenericDB::ProcArgumentText(shift.InvoiceLink));
-        totals.Execute();
-    } catch (const std::exception &e) {
-        result.Failures << TFailure::Raised(
-            QStringLiteral("Failed to execute the stored "
-                           "procedure [")
-                + proc + QStringLiteral("]\r"),
-            ExceptionMessage(e), QStringLiteral("TGenericDB.ExecStoredProc"), TRaisedIn::Exception);
-    }
+    TGenericDB totals(connection);
+    if (TOutcome failed
+        = totals.RunStoredProc(QStringLiteral("job_UpdateSingleAttendTotals"), {shift.InvoiceLink}))
+        result.Failures << *failed;
     return result;
 }
 

@@ -107,22 +107,11 @@ TEST_F(GenericDBTest, FailingProcedureIsReturnedOnceForTheCallerToShow)
         const TFailure expected = TFailure::Error(
             "Failed to execute the stored procedure [" + QString(c.procName)
             + "]\rReason: " + c.reason + "\r\rException Raised In: TGenericDB.ExecStoredProc");
-        dialogs.Clear();
         EXPECT_EQ(runner.RunStoredProc(c.procName, {12}, CursorLocation::Client), expected);
-        EXPECT_TRUE(dialogs.Requests().isEmpty());
-
-        // A window that runs it through ExecStoredProc sees the same text in one error box.
-        EXPECT_FALSE(runner.ExecStoredProc(c.procName, {12}, CursorLocation::Client));
-        ASSERT_EQ(dialogs.Requests().size(), 1);
-        const platform::DialogRequest &shown = dialogs.Last();
-        EXPECT_EQ(shown.Kind, "MsgDlg");
-        EXPECT_EQ(shown.Type, platform::mtError);
-        EXPECT_EQ(shown.Buttons, (platform::MsgDlgButtons {platform::mbOK}));
-        EXPECT_EQ(shown.Text, expected.Text);
     }
-    // A procedure that runs shows nothing through either.
-    EXPECT_TRUE(runner.ExecStoredProc("p", {1}, CursorLocation::Client));
-    EXPECT_EQ(dialogs.Requests().size(), 1);
+    // A procedure that runs gives no failure; nothing is ever shown from here.
+    EXPECT_EQ(runner.RunStoredProc("p", {1}, CursorLocation::Client), std::nullopt);
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
 
 } // namespace
