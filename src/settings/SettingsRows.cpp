@@ -251,10 +251,12 @@ void AddColumns(QWidget *group, const TRow *begin, const TRow *end, const TBind 
         const bool last = row == end;
         if (!last && !(row->Control.Empty() && !row->Caption))
             continue;
+        // Owned by the group before it is filled: a table in the wrong order throws from
+        // AddRange, and the page (with everything in it) is freed on the way out.
         auto *form = new QFormLayout;
         form->setVerticalSpacing(3);
-        AddRange(form, group, start, row, bind);
         columns->addLayout(form, 1);
+        AddRange(form, group, start, row, bind);
         if (last)
             break;
         start = row + 1;
