@@ -9,19 +9,28 @@
 
 #include <cmath>
 
+namespace {
+
+// Binds :Start and :End to the business day that holds moment.
+void BindBusinessDay(platform::SqlQuery &query, const QTime &dayStart, const QDateTime &moment)
+{
+    platform::SqlConnection *connection = query.Connection();
+    query.SetParam(QStringLiteral("Start"),
+                   connection->DateText(BusinessDayStart(dayStart, moment)));
+    query.SetParam(QStringLiteral("End"), connection->DateText(BusinessDayEnd(dayStart, moment)));
+}
+
+} // namespace
+
 void OpenDayAttendance(platform::SqlQuery &query, const QTime &dayStart, const QDate &date)
 {
-    const QDateTime moment(date, dayStart);
-    platform::SqlConnection *connection = query.Connection();
     query.Close();
     query.ClearParams();
     query.SetSQL(QStringList {QStringLiteral("SELECT *"), QStringLiteral("FROM attend"),
                               QStringLiteral("WHERE (indatetime >= :Start"),
                               QStringLiteral("AND indatetime <= :End)"),
                               QStringLiteral("ORDER by empnum ASC")});
-    query.SetParam(QStringLiteral("Start"),
-                   connection->DateText(BusinessDayStart(dayStart, moment)));
-    query.SetParam(QStringLiteral("End"), connection->DateText(BusinessDayEnd(dayStart, moment)));
+    BindBusinessDay(query, dayStart, QDateTime(date, dayStart));
     query.Open();
 }
 
@@ -39,7 +48,6 @@ std::optional<TEmployeeDetails> LoadClockEmployee(platform::SqlConnection *conne
 
 void OpenEmployeesToClockIn(platform::SqlQuery &query, const QTime &dayStart, const QDateTime &now)
 {
-    platform::SqlConnection *connection = query.Connection();
     query.Close();
     query.ClearParams();
     query.SetSQL(QStringList {
@@ -51,8 +59,7 @@ void OpenEmployeesToClockIn(platform::SqlQuery &query, const QTime &dayStart, co
                        "Employee.EmpNum AND ClockedOut = 0 AND (InDateTime > :Start AND "
                        "InDateTime < :End))"),
         QStringLiteral("ORDER by empnum ASC")});
-    query.SetParam(QStringLiteral("Start"), connection->DateText(BusinessDayStart(dayStart, now)));
-    query.SetParam(QStringLiteral("End"), connection->DateText(BusinessDayEnd(dayStart, now)));
+    BindBusinessDay(query, dayStart, now);
     query.Open();
 }
 
@@ -76,8 +83,7 @@ int GetClockState(platform::SqlConnection *connection, const QString &empNum, co
                                 "(InDateTime > :Start AND InDateTime < :End) ORDER BY "
                                 "InvoiceLink"));
     query.SetParam(QStringLiteral("EmpNum"), empNum);
-    query.SetParam(QStringLiteral("Start"), connection->DateText(BusinessDayStart(dayStart, now)));
-    query.SetParam(QStringLiteral("End"), connection->DateText(BusinessDayEnd(dayStart, now)));
+    BindBusinessDay(query, dayStart, now);
     query.Open();
     if (query.IsEmpty())
         return 3;
@@ -142,10 +148,7 @@ TClockShiftFound FindShiftToClockOut(platform::SqlConnection *connection, const 
                                       "WHERE EmpNum = :EmpNum AND (InDateTime > :Start AND "
                                       "InDateTime < :End) ORDER BY InvoiceLink"));
             row.SetParam(QStringLiteral("EmpNum"), empNum);
-            row.SetParam(QStringLiteral("Start"),
-                         connection->DateText(BusinessDayStart(dayStart, now)));
-            row.SetParam(QStringLiteral("End"),
-                         connection->DateText(BusinessDayEnd(dayStart, now)));
+            BindBusinessDay(row, dayStart, now);
         }
         row.Open();
         if (row.IsEmpty()) {
