@@ -395,3 +395,17 @@ BEGIN
                            * CAST(ISNULL(KmRate, 0) AS float), 4)
     WHERE InvoiceLink = @InvoiceLink
 END
+
+-- Kitchen stations: which station (a monitor, by its till number) has done its part of an
+-- order, or one line of it. LineItemID 0 is the station's whole part.
+IF OBJECT_ID('dbo.KitchenStationDone','U') IS NULL
+CREATE TABLE dbo.KitchenStationDone (
+    InvoiceNum  int NOT NULL,
+    StationTill int NOT NULL,
+    LineItemID  int NOT NULL DEFAULT 0,
+    DoneAt      datetime NULL,
+    EmpNum      nvarchar(10) NULL,
+    Undone      bit NOT NULL DEFAULT 0,
+    Recalls     int NOT NULL DEFAULT 0,
+    CONSTRAINT PK_KitchenStationDone PRIMARY KEY (InvoiceNum, StationTill, LineItemID)
+);

@@ -341,3 +341,18 @@ CREATE TABLE IF NOT EXISTS TillsLinkDepartments (
     fkTillsID             INTEGER NOT NULL DEFAULT 0,
     fkDepartmentID        TEXT COLLATE NOCASE
 );
+
+-- Kitchen stations: which station (a monitor, by its till number) has done its part of an
+-- order, or one line of it. LineItemID 0 is the station's whole part. Written by the
+-- monitors in station mode; Invoices.Prepared is set once every station an order needs is
+-- done. A row whose order is gone is left alone (nothing reads it any more).
+CREATE TABLE IF NOT EXISTS KitchenStationDone (
+    InvoiceNum  INTEGER NOT NULL,
+    StationTill INTEGER NOT NULL,
+    LineItemID  INTEGER NOT NULL DEFAULT 0,
+    DoneAt      TEXT COLLATE NOCASE,         -- the database's clock at the press
+    EmpNum      TEXT COLLATE NOCASE,         -- the order's cook when one was assigned
+    Undone      INTEGER NOT NULL DEFAULT 0,  -- 1: undone (recalled) since
+    Recalls     INTEGER NOT NULL DEFAULT 0,  -- how often it was undone
+    PRIMARY KEY (InvoiceNum, StationTill, LineItemID)
+);
