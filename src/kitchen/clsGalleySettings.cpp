@@ -41,6 +41,10 @@ const QString kCompletedBackground = QStringLiteral("CompletedBackground");
 const QString kCompletedFont = QStringLiteral("CompletedFont");
 const QString kHighlightWords = QStringLiteral("HighlightWords");
 const QString kHighlightColour = QStringLiteral("HighlightColour");
+const QString kStationMode = QStringLiteral("StationMode");
+const QString kExpoMode = QStringLiteral("ExpoMode");
+const QString kExpoOnlyWhenReady = QStringLiteral("ExpoOnlyWhenReady");
+const QString kExpoReadyColour = QStringLiteral("ExpoReadyColour");
 
 // A stored number in [low, high]: the default when missing or not a number (a hand-edited
 // or damaged value must not stop the monitor from starting), the nearest limit when outside.
@@ -156,6 +160,10 @@ void TGalleySettings::Load(TmoxAppInfo &appInfo)
     CompletedFont = ReadColour(appInfo, kCompletedFont, defaults.CompletedFont);
     HighlightWords = appInfo.ReadString(kHighlightWords);
     HighlightColour = ReadColour(appInfo, kHighlightColour, defaults.HighlightColour);
+    StationMode = appInfo.ReadBool(kStationMode);
+    ExpoMode = appInfo.ReadBool(kExpoMode);
+    ExpoOnlyWhenReady = appInfo.ReadBool(kExpoOnlyWhenReady);
+    ExpoReadyColour = ReadColour(appInfo, kExpoReadyColour, defaults.ExpoReadyColour);
 }
 
 TGalleySettings TGalleySettings::Read(TmoxAppInfo &appInfo)
@@ -204,6 +212,10 @@ bool TGalleySettings::Save(TmoxAppInfo &appInfo) const
     flag(kUseEmpColours, UseEmpColours);
     ok = appInfo.WriteString(kHighlightWords, HighlightWords) && ok;
     colour(kHighlightColour, HighlightColour);
+    flag(kStationMode, StationMode);
+    flag(kExpoMode, ExpoMode);
+    flag(kExpoOnlyWhenReady, ExpoOnlyWhenReady);
+    colour(kExpoReadyColour, ExpoReadyColour);
     return ok;
 }
 
@@ -256,6 +268,8 @@ const QString TGalleyFilters::TillFilterItem = QStringLiteral("GY FILTER");
 const QString TGalleyFilters::TillFilterIDsItem = QStringLiteral("GY FILTER IDS");
 const QString TGalleyFilters::PrinterFilterItem = QStringLiteral("GY PRINTERFILTER");
 const QString TGalleyFilters::PrinterFilterIDsItem = QStringLiteral("GY PRINTERFILTER IDS");
+const QString TGalleyFilters::StationNameItem = QStringLiteral("GY STATION NAME");
+const QString TGalleyFilters::StationReportGroupItem = QStringLiteral("GY STATION REPORTGROUP");
 
 QList<int> TGalleyFilters::PrinterFilterIDNumbers() const
 {

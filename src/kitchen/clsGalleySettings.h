@@ -85,6 +85,16 @@ struct TGalleySettings
     // without one of their own.
     QString HighlightWords = QString();
     TColor HighlightColour = clFuchsia;
+    // Beyond the original: several screens. A station's Done records only its own part of an
+    // order (KitchenStationDone); Invoices.Prepared follows once every station the order
+    // needs is done ("This screen is a station"). The expo sees every station's progress and
+    // gives the final Done ("This screen is the expo"); with ExpoOnlyWhenReady it refuses an
+    // order a station has not done yet. An order all stations have done is drawn in
+    // ExpoReadyColour on the expo, at the front of the board.
+    bool StationMode = false;
+    bool ExpoMode = false;
+    bool ExpoOnlyWhenReady = false;
+    TColor ExpoReadyColour = clLime;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy
@@ -164,6 +174,13 @@ struct TMonitorSettings
     TGalleySettings Galley;
     TOrderFilters Filters;
     int ReportGroupID = 0; // ReportGroupLimit: 0 = every group
+    // This monitor's till number (its station's identity) and its station's name as the
+    // other screens show it ("GY STATION NAME"; empty: "STATION <till>").
+    int TillID = 0;
+    QString StationName;
+    // What the monitor is: one screen (as the original), a station, or the expo.
+    bool Station() const { return Galley.StationMode && !Galley.ExpoMode; }
+    bool Expo() const { return Galley.ExpoMode; }
 
     bool operator==(const TMonitorSettings &) const = default;
 };
@@ -179,6 +196,10 @@ public:
     static const QString TillFilterIDsItem; // "GY FILTER IDS": till numbers, comma-separated
     static const QString PrinterFilterItem; // "GY PRINTERFILTER": "1" or "0"
     static const QString PrinterFilterIDsItem; // "GY PRINTERFILTER IDS": PrintersIDs
+    // A station's items, present only while the till is a station: the expo and the other
+    // stations wait for it as long as they are there.
+    static const QString StationNameItem; // "GY STATION NAME"
+    static const QString StationReportGroupItem; // "GY STATION REPORTGROUP": 0 = every group
 
     explicit TGalleyFilters(int tillID = 0)
         : m_tillID(tillID)
