@@ -486,7 +486,7 @@ int TfrmGYSettings::ReportGroupLimit() const
 
 TMonitorSettings TfrmGYSettings::MonitorSettings() const
 {
-    return {Settings(), m_filters.Values(), ReportGroupLimit()};
+    return {Settings(), m_filters.Values(), ReportGroupLimit(), m_filters.TillID(), QString()};
 }
 
 // --- registry values -------------------------------------------------------------------

@@ -203,8 +203,9 @@ void TfrmMain::FormShow()
     if (const QScreen *screen = this->screen())
         resize(screen->availableGeometry().size());
     ApplySettings();
-    // Read at start only: orders already on the board keep how they are drawn.
-    m_orderManager->SetAutoExpand(m_settings.Galley.AutoExpand);
+    // Read at start only: orders already on the board keep how they are drawn. The expo
+    // shows every order with its stations' progress.
+    m_orderManager->SetAutoExpand(m_settings.Galley.AutoExpand || m_settings.Expo());
     m_orderManager->DisplayFrom(-1);
     m_gridView->setFocus();
     timerSwitchViewTimer();
@@ -233,6 +234,7 @@ void TfrmMain::ApplySettings()
     const TGalleySettings &settings = m_settings.Galley;
     m_feed->Settings = m_settings;
     m_orderManager->SetUseEmployeeColours(settings.UseEmpColours);
+    m_orderManager->SetReadyFirst(m_settings.Expo());
     m_orderManager->SetDisplayInvoiceNum(settings.DisplayInvoiceNo);
     m_feed->Schedule().SetIntervalMs(qMax(1, settings.PollInterval) * 1000);
     m_feed->SetWatch(settings.InstantOrders);
@@ -452,6 +454,8 @@ void TfrmMain::MarkSelectedDone()
     const int invoiceNum = order->InvoiceNum();
     const int orderNum = order->OrderNum();
     const bool newStatus = !order->Prepared();
+    if (newStatus && RefusedByExpo(invoiceNum))
+        return;
     bool print = false;
     if (newStatus) {
         bool configured = false;
@@ -470,6 +474,10 @@ void TfrmMain::MarkSelectedDone()
     }
     // The journal first: the press is kept whatever the database does; the worker writes it.
     m_feed->Press(invoiceNum, newStatus);
+    if (newStatus) {
+        again->SetRecalled(false);
+        m_feed->Refresh().Recalled.erase(invoiceNum);
+    }
     const int position = m_orderManager->IndexInDisplayed(invoiceNum);
     if (position >= 0) {
         m_orderManager->Displayed().Select(position);
@@ -568,10 +576,18 @@ void TfrmMain::RunAction(TKeyAction action)
         m_orderManager->PageDown();
         break;
     case TKeyAction::MarkDone:
-        MarkSelectedDone();
+        if (!LineAction(action))
+            MarkSelectedDone();
+        break;
+    case TKeyAction::Undo:
+        UndoLastBump();
+        break;
+    case TKeyAction::FindOrder:
+        FindOrder();
         break;
     case TKeyAction::SelectNext:
-        m_orderManager->SelectNext();
+        if (!LineAction(action))
+            m_orderManager->SelectNext();
         break;
     case TKeyAction::ToggleView:
         ToggleView();
@@ -580,6 +596,7 @@ void TfrmMain::RunAction(TKeyAction action)
         m_orderManager->MoveLeft();
         break;
     case TKeyAction::ToggleExpand:
+        LineAction(action); // the line cursor goes with the collapse
         m_orderManager->ToggleExpand();
         break;
     case TKeyAction::MoveRight:
@@ -589,7 +606,8 @@ void TfrmMain::RunAction(TKeyAction action)
         AssignSelected();
         break;
     case TKeyAction::SelectPrevious:
-        m_orderManager->SelectPrevious();
+        if (!LineAction(action))
+            m_orderManager->SelectPrevious();
         break;
     case TKeyAction::Close:
         close();

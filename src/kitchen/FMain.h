@@ -126,6 +126,17 @@ public:
     void ApplySettings();
     void ToggleView();
     void MarkSelectedDone();
+    // Several screens and recall (FMainStations.cpp). Undo: this screen's last bump is taken
+    // back and the order returns to the waiting board, "RECALLED". FindOrder: asks an order
+    // number and shows that order of today (from the database when the board no longer
+    // has it). LineAction: a station's keys on an expanded waiting order (line cursor, line
+    // bump); false when the key is not for a line.
+    void UndoLastBump();
+    void FindOrder();
+    bool LineAction(TKeyAction action);
+    // The expo refuses an order a station has not done yet (with ExpoOnlyWhenReady): says
+    // which and returns true.
+    bool RefusedByExpo(int invoiceNum);
     // The order with that number, held; null when it has left the board.
     TDisplayInvoice *HeldOrder(int invoiceNum) const;
     // Prepared view: prints the selected order's labels again.

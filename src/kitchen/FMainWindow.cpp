@@ -184,6 +184,15 @@ void TfrmMain::BuildMenu()
     m_mnuPrintLabelsAgain->setEnabled(false); // prepared view only
     connect(m_mnuPrintLabelsAgain, &QAction::triggered, this,
             [this] { Guarded(this, [&] { PrintLabelsAgain(); }); });
+    // Their keys are handled with the others (Backspace or keypad 9, F3 or keypad /).
+    QAction *undo = orders->addAction(QStringLiteral("&Undo last bump\tBackspace"));
+    undo->setObjectName(QStringLiteral("mnuUndoBump"));
+    connect(undo, &QAction::triggered, this,
+            [this] { Guarded(this, [&] { RunAction(TKeyAction::Undo); }); });
+    QAction *find = orders->addAction(QStringLiteral("&Find order\tF3"));
+    find->setObjectName(QStringLiteral("mnuFindOrder"));
+    connect(find, &QAction::triggered, this,
+            [this] { Guarded(this, [&] { RunAction(TKeyAction::FindOrder); }); });
     QMenu *view = m_mainMenu->addMenu(QStringLiteral("&View"));
     QAction *speed = view->addAction(QStringLiteral("&Speed of Service"));
     speed->setObjectName(QStringLiteral("mnuSpeedOfService"));

@@ -1,6 +1,7 @@
 #include "clsBumpJournal.h"
 
 #include "orders/clsDbManager.h"
+#include "orders/clsStationDb.h"
 #include "platform/DbSchema.h"
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"
@@ -59,12 +60,39 @@ const QStringList kSchema {
     QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Bumps_Pending ON Bumps(BumpID) WHERE State = 0;"),
     // Which database the presses belong to (its identity, as the monitor names it).
     QStringLiteral("CREATE TABLE IF NOT EXISTS JournalInfo (Name TEXT PRIMARY KEY, Value TEXT);"),
-    QStringLiteral("PRAGMA user_version = 1;"),
 };
+
+// Stations' presses came later: a journal of the first form gains their columns.
+const QStringList kStationColumns {
+    QStringLiteral("ALTER TABLE Bumps ADD COLUMN Station INTEGER NOT NULL DEFAULT 0;"),
+    QStringLiteral("ALTER TABLE Bumps ADD COLUMN LineItemID INTEGER NOT NULL DEFAULT 0;"),
+    QStringLiteral("ALTER TABLE Bumps ADD COLUMN Needed TEXT NOT NULL DEFAULT '';"),
+};
+constexpr int kJournalVersion = 2;
+
+QString NeededText(const std::vector<int> &needed)
+{
+    QStringList parts;
+    for (const int station : needed)
+        parts << QString::number(station);
+    return parts.join(QLatin1Char(','));
+}
+
+std::vector<int> NeededFromText(const QString &text)
+{
+    std::vector<int> needed;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int station = part.trimmed().toInt(&ok);
+        if (ok)
+            needed.push_back(station);
+    }
+    return needed;
+}
 
 const QString kColumns = QStringLiteral(
     "SELECT BumpID, InvoiceNum, Prepared, Pressed, PressedMono, BootID, State, Attempts, "
-    "LastError FROM Bumps");
+    "LastError, Station, LineItemID, Needed FROM Bumps");
 
 std::vector<TBump> ReadBumps(const platform::Rowset &rows)
 {
@@ -84,6 +112,9 @@ std::vector<TBump> ReadBumps(const platform::Rowset &rows)
                              : TBumpState::Pending;
         b.Attempts = rows.Value(r, 7).toInt();
         b.LastError = rows.Value(r, 8).toString();
+        b.Station = rows.Value(r, 9).toInt();
+        b.LineItemID = rows.Value(r, 10).toInt();
+        b.Needed = NeededFromText(rows.Value(r, 11).toString());
         bumps.push_back(std::move(b));
     }
     return bumps;
@@ -255,6 +286,18 @@ bool TBumpJournal::Open()
         connection->Execute(QStringLiteral("PRAGMA synchronous=FULL"));
         platform::Transaction tx(*connection);
         connection->Execute(kSchema);
+        platform::SqlParams none;
+        platform::Rowset version;
+        connection->Run(QStringLiteral("PRAGMA user_version"), none, &version);
+        if (version.rowCount == 0 || version.Value(0, 0).toInt() < kJournalVersion) {
+            platform::Rowset columns;
+            connection->Run(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Bumps') "
+                                           "WHERE name = 'Station'"),
+                            none, &columns);
+            if (columns.rowCount == 0 || columns.Value(0, 0).toInt() == 0)
+                connection->Execute(kStationColumns);
+            connection->Execute(QStringLiteral("PRAGMA user_version = %1;").arg(kJournalVersion));
+        }
         tx.Commit();
         // A file that holds another program's table of that name fails here, not later.
         connection->Execute(kColumns + QStringLiteral(" LIMIT 0"));
@@ -284,21 +327,32 @@ TBump TBumpJournal::Append(int invoiceNum, bool prepared, const QDateTime &press
     bump.Pressed = pressed;
     bump.PressedMono = pressedMono;
     bump.BootID = bootID;
+    return Append(std::move(bump));
+}
+
+TBump TBumpJournal::Append(TBump bump)
+{
+    bump.ID = 0;
+    bump.State = TBumpState::Pending;
     platform::SqlParams params {
-        {QStringLiteral("InvoiceNum"), invoiceNum},
-        {QStringLiteral("Prepared"), prepared ? 1 : 0},
-        {QStringLiteral("Pressed"), TimeText(pressed)},
-        {QStringLiteral("PressedMono"), pressedMono},
-        {QStringLiteral("BootID"), bootID},
+        {QStringLiteral("InvoiceNum"), bump.InvoiceNum},
+        {QStringLiteral("Prepared"), bump.Prepared ? 1 : 0},
+        {QStringLiteral("Pressed"), TimeText(bump.Pressed)},
+        {QStringLiteral("PressedMono"), bump.PressedMono},
+        {QStringLiteral("BootID"), bump.BootID},
+        {QStringLiteral("Station"), bump.Station},
+        {QStringLiteral("LineItemID"), bump.LineItemID},
+        {QStringLiteral("Needed"), NeededText(bump.Needed)},
         {QStringLiteral("BumpID"), QVariant(), true},
     };
-    const QString what = QStringLiteral("Recording the press of order %1").arg(invoiceNum);
+    const QString what = QStringLiteral("Recording the press of order %1").arg(bump.InvoiceNum);
     if (!Check(what,
                RunOn(m_connection.get(),
-                     QStringLiteral(
-                         "INSERT INTO Bumps (InvoiceNum, Prepared, Pressed, PressedMono, BootID) "
-                         "VALUES (:InvoiceNum, :Prepared, :Pressed, :PressedMono, :BootID) "
-                         "SELECT :BumpID = @@Identity"),
+                     QStringLiteral("INSERT INTO Bumps (InvoiceNum, Prepared, Pressed, "
+                                    "PressedMono, BootID, Station, LineItemID, Needed) "
+                                    "VALUES (:InvoiceNum, :Prepared, :Pressed, :PressedMono, "
+                                    ":BootID, :Station, :LineItemID, :Needed) "
+                                    "SELECT :BumpID = @@Identity"),
                      params, nullptr, nullptr)))
         return bump;
     for (const platform::SqlParam &p : params)
@@ -450,10 +504,24 @@ TBumpWriteReport WriteBumps(TDbManager &db, const std::vector<TBump> &bumps, qin
     for (const TBump &bump : bumps) {
         const qint64 waited = BumpWaitedMs(bump, nowMono, bootID, nowWall);
         const qint64 stampBack = bump.Prepared && waited > kBumpPromptMs ? waited : 0;
-        const int rows = db.WriteStatus(bump.InvoiceNum, bump.Prepared, stampBack);
-        if (rows < 0) {
-            stopAt(bump.ID, OneLine(db.LastError()));
-            break;
+        int rows = 0;
+        if (bump.Station > 0) {
+            try {
+                rows = TStationDb(connection)
+                           .Write(bump.InvoiceNum, bump.Station, bump.LineItemID, bump.Prepared,
+                                  stampBack, bump.Needed)
+                    ? 1
+                    : 0;
+            } catch (const std::exception &e) {
+                stopAt(bump.ID, OneLine(QString::fromUtf8(e.what())));
+                break;
+            }
+        } else {
+            rows = db.WriteStatus(bump.InvoiceNum, bump.Prepared, stampBack);
+            if (rows < 0) {
+                stopAt(bump.ID, OneLine(db.LastError()));
+                break;
+            }
         }
         if (rows == 0) {
             report.Refused.push_back(

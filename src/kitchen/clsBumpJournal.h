@@ -32,6 +32,12 @@ struct TBump
     qint64 ID = 0; // the journal's row; 0 when the press could not be journalled
     int InvoiceNum = 0;
     bool Prepared = true; // the status pressed: true = done, false = back to waiting
+    // A station's press (0: the whole order, Invoices.Prepared): the station's till number,
+    // the line bumped (0: the station's whole part) and the stations the order needs, which
+    // decide whether the whole order is done when this part is.
+    int Station = 0;
+    int LineItemID = 0;
+    std::vector<int> Needed;
     QDateTime Pressed; // wall clock at the press (for display; may jump)
     qint64 PressedMono = 0; // monotonic milliseconds at the press (TBumpClock::MonoMs)
     QString BootID; // the boot PressedMono belongs to (TBumpClock::BootID)
@@ -81,6 +87,8 @@ public:
     // could not be recorded (Error()).
     TBump Append(int invoiceNum, bool prepared, const QDateTime &pressed, qint64 pressedMono,
                  const QString &bootID);
+    // A press of any kind: bump's order, status and station part, with its clocks.
+    TBump Append(TBump bump);
     // State changes after a write attempt. False when the journal could not record it.
     bool MarkWritten(qint64 id);
     // Several at once, in one commit (one sync of the disk): a writer's run. All or none.
@@ -128,7 +136,9 @@ struct TBumpWriteReport
 inline constexpr qint64 kBumpPromptMs = 3000;
 
 // Writes bumps in the order given (oldest first, as Pending() returns them) through db, one
-// SetStatus statement each (TDbManager::WriteStatus), on db's connection's thread. A prompt
+// SetStatus statement each (TDbManager::WriteStatus; a station's press through TStationDb,
+// which sets the order's flag once every station it needs is done), on db's connection's
+// thread. A prompt
 // write stamps TimeStampCooked with the database's clock; one that waited longer than
 // kBumpPromptMs stamps the database's clock minus the wait, so the cooked time is the time
 // of the press. A statement that changes no row (the invoice is gone) is refused; a

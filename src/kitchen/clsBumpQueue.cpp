@@ -1,6 +1,7 @@
 #include "kitchen/clsBumpQueue.h"
 
 #include <algorithm>
+#include <set>
 
 TBumpQueue::TBumpQueue(QString journalPath, QString database)
     : m_path(journalPath.isEmpty() ? TBumpJournal::DefaultPath() : std::move(journalPath))
@@ -54,30 +55,58 @@ QString TBumpQueue::TakeNotice()
 
 TBump TBumpQueue::Press(int invoiceNum, bool prepared, const QDateTime &wallNow)
 {
-    const qint64 mono = TBumpClock::MonoMs();
-    const QString boot = TBumpClock::BootID();
+    TBump press;
+    press.InvoiceNum = invoiceNum;
+    press.Prepared = prepared;
+    return Press(std::move(press), wallNow);
+}
+
+TBump TBumpQueue::Press(TBump press, const QDateTime &wallNow)
+{
+    press.Pressed = wallNow;
+    press.PressedMono = TBumpClock::MonoMs();
+    press.BootID = TBumpClock::BootID();
     TBump bump;
     if (m_journal) {
-        bump = m_journal->Append(invoiceNum, prepared, wallNow, mono, boot);
+        bump = m_journal->Append(press);
         if (bump.ID == 0)
             JournalFailed(m_journal->Error());
     }
     if (bump.ID == 0) {
+        bump = std::move(press);
         bump.ID = m_nextMemoryID--;
-        bump.InvoiceNum = invoiceNum;
-        bump.Prepared = prepared;
-        bump.Pressed = wallNow;
-        bump.PressedMono = mono;
-        bump.BootID = boot;
+        bump.State = TBumpState::Pending;
     }
     m_pending.push_back(bump);
+    m_history.push_back(bump);
     return bump;
+}
+
+std::optional<TBump> TBumpQueue::LastUndoable(const QDateTime &since)
+{
+    std::vector<TBump> presses = m_journal ? m_journal->Since(since) : m_history;
+    if (m_journal && !m_journal->Error().isEmpty())
+        presses = m_history; // the journal cannot be read now: what this run knows
+    std::set<std::pair<int, int>> answered; // order and station of a later press
+    for (auto it = presses.rbegin(); it != presses.rend(); ++it) {
+        // A line is taken back on the line itself; a refused press never took effect.
+        if (it->LineItemID != 0 || it->State == TBumpState::Refused)
+            continue;
+        if (m_journal && it->Pressed.isValid() && since.isValid() && it->Pressed < since)
+            break;
+        if (!answered.insert({it->InvoiceNum, it->Station}).second)
+            continue;
+        if (it->Prepared)
+            return *it;
+    }
+    return std::nullopt;
 }
 
 std::optional<bool> TBumpQueue::PendingStatus(int invoiceNum) const
 {
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
-        if (it->InvoiceNum == invoiceNum)
+        // A line bumped leaves the order where it is.
+        if (it->InvoiceNum == invoiceNum && it->LineItemID == 0)
             return it->Prepared;
     }
     return std::nullopt;
@@ -150,6 +179,9 @@ QString TBumpQueue::StatusText(const QDateTime &wallNow, const QDateTime &noData
 
 void TBumpQueue::Prune(const QDateTime &before)
 {
+    std::erase_if(m_history, [&](const TBump &bump) {
+        return bump.Pressed.isValid() && bump.Pressed < before;
+    });
     if (m_journal && m_journal->Prune(before) < 0)
         JournalFailed(m_journal->Error());
 }

@@ -34,6 +34,8 @@ public:
 
     // A press on the order: recorded, then pending.
     TBump Press(int invoiceNum, bool prepared, const QDateTime &wallNow);
+    // Any press (a station's part or line): the order, status and part of `press`.
+    TBump Press(TBump press, const QDateTime &wallNow);
     // The pending presses, oldest first.
     const std::vector<TBump> &Pending() const { return m_pending; }
     int PendingCount() const { return int(m_pending.size()); }
@@ -57,6 +59,12 @@ public:
     // A message to show once (the journal could not be used); empty when there is none.
     QString TakeNotice();
 
+    // The press an undo takes back: the newest Done (of an order, or of a station's whole
+    // part) made since `since` that no later press of the same order and part has answered
+    // and the database did not refuse; none when there is nothing to undo. The journal's
+    // presses (across restarts), else the ones made since the queue was opened.
+    std::optional<TBump> LastUndoable(const QDateTime &since);
+
     // Forgets written presses made before `before` (the business day's start).
     void Prune(const QDateTime &before);
 
@@ -67,6 +75,7 @@ private:
     QString m_database;
     std::unique_ptr<TBumpJournal> m_journal;
     std::vector<TBump> m_pending;
+    std::vector<TBump> m_history; // this run's presses, when the journal cannot be asked
     qint64 m_nextMemoryID = -1; // presses kept only in memory count down
     QDateTime m_failingSince;
     QString m_notice;

@@ -68,8 +68,11 @@ QString TDisplayInvoice::HeaderLine(const QDateTime &now) const
     const QString age
         = Date().isValid() ? FormatHourMinute(ElapsedTime(now)) : QStringLiteral("--:--");
     // The marker keeps the header's width: the age stays where the cook looks for it.
-    return header + RightAligned(age, 7)
-        + (Highlighted() ? QStringLiteral(" !! **********") : QStringLiteral(" *************"));
+    // Marks keep the header's width too; a highlight word (an allergy) is never hidden.
+    const QString marks = Highlighted()
+        ? (m_recalled ? QStringLiteral(" !! RECALLED *") : QStringLiteral(" !! **********"))
+        : (m_recalled ? QStringLiteral(" RECALLED ****") : QStringLiteral(" *************"));
+    return header + RightAligned(age, 7) + marks;
 }
 
 QString TDisplayInvoice::ContinuationLine() const
@@ -178,11 +181,26 @@ void TDisplayInvoice::BodyLines(QStringList &lines) const
         lines.append(m_empNum.isEmpty() ? QStringLiteral("STATUS: PREPARED")
                                         : QStringLiteral("PREPARED BY ") + m_empNum);
 
+    lines.append(m_stationLines);
+
     for (int i = 0; i < items->Count(); ++i) {
         const TLineitemItem *item = items->Items(i);
         // The mark goes first, where the eye starts reading the line.
-        lines.append(item->Added() ? kAddedMark + ItemText(*item) : ItemText(*item));
+        const QString text = item->Added() ? kAddedMark + ItemText(*item) : ItemText(*item);
+        lines.append(i == m_lineCursor ? QStringLiteral("> ") + text : text);
     }
+}
+
+bool TDisplayInvoice::LineBumped(int lineItemID) const
+{
+    return std::find(m_bumpedLines.begin(), m_bumpedLines.end(), lineItemID) != m_bumpedLines.end();
+}
+
+void TDisplayInvoice::SetLineBumped(int lineItemID, bool bumped)
+{
+    std::erase(m_bumpedLines, lineItemID);
+    if (bumped)
+        m_bumpedLines.push_back(lineItemID);
 }
 
 const std::vector<TDisplayInvoice::TRow> &TDisplayInvoice::BodyRows() const
@@ -203,14 +221,15 @@ const std::vector<TDisplayInvoice::TRow> &TDisplayInvoice::BodyRows() const
     const TLineitem *items = Lineitems();
 
     m_wrap.Rows.clear();
+    // The status line and the stations' lines are drawn alike (row Line 1); item n is 2 + n.
+    const int statusLines = 1 + int(m_stationLines.size());
     for (int line = 0; line < lines.size(); ++line) {
+        const int item = line - statusLines;
         std::optional<TColor> highlight;
-        if (line > 0 && orders && !orders->Highlighter().IsEmpty() && line - 1 < items->Count()) {
-            const TLineitemItem *item = items->Items(line - 1);
-            highlight = orders->Highlighter().Match(ItemText(*item));
-        }
+        if (item >= 0 && orders && !orders->Highlighter().IsEmpty() && item < items->Count())
+            highlight = orders->Highlighter().Match(ItemText(*items->Items(item)));
         for (const QString &text : WrapLine(lines[line], font, fits))
-            m_wrap.Rows.push_back({text, line + 1, highlight});
+            m_wrap.Rows.push_back({text, item >= 0 ? 2 + item : 1, highlight});
     }
     m_wrap.Generation = generation;
     m_wrap.FontSize = m_fontSize;
@@ -308,6 +327,9 @@ void TDisplayInvoice::SetColours(int highlight)
             text = m_textColour;
             back = employee ? m_empColour : m_backColour;
         }
+        // The expo's ready order stands out whoever makes it.
+        if (m_ready && !selected)
+            back = m_readyColour;
     } else {
         text = m_cTextColour;
         back = m_selected ? m_cSelectColour : m_cBackColour;
@@ -378,7 +400,9 @@ bool TDisplayInvoice::Draw(int highlight)
             }
             TFont font = m_itemColors.Font;
             const int index = row.Line - 2;
-            if (index < items->Count() && items->Items(index)->Removed())
+            if (index < items->Count()
+                && (items->Items(index)->Removed()
+                    || LineBumped(items->Items(index)->LineItemID())))
                 font.StrikeOut = true;
             if (row.Highlight) {
                 font.Color = *row.Highlight;

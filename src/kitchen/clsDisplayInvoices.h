@@ -131,6 +131,28 @@ public:
     bool Changed() const { return m_changed; }
     void SetChanged(bool value) { m_changed = value; }
 
+    // Several screens. Recalled: brought back to the waiting board by an undo; its header
+    // says "RECALLED". Ready (the expo): every station the order needs is done; a waiting
+    // order is drawn on ReadyColour. StationLines: one line per station the order needs
+    // ("GRILL ✓ 04:12"), below the status line.
+    bool Recalled() const { return m_recalled; }
+    void SetRecalled(bool value) { m_recalled = value; }
+    bool Ready() const { return m_ready; }
+    void SetReady(bool value, TColor colour)
+    {
+        m_ready = value;
+        m_readyColour = colour;
+    }
+    const QStringList &StationLines() const { return m_stationLines; }
+    void SetStationLines(const QStringList &lines) { m_stationLines = lines; }
+    // Item bumps (a station): the lines marked done (by LineItemID), drawn struck through,
+    // and the line cursor (an index of Lineitems(); -1: none), drawn with "> " before it.
+    bool LineBumped(int lineItemID) const;
+    void SetLineBumped(int lineItemID, bool bumped);
+    void SetBumpedLines(std::vector<int> lineItemIDs) { m_bumpedLines = std::move(lineItemIDs); }
+    const std::vector<int> &BumpedLines() const { return m_bumpedLines; }
+    int LineCursor() const { return m_lineCursor; }
+    void SetLineCursor(int index) { m_lineCursor = index; }
     // The cell of the order's first line, and the cell after its last drawn line (where
     // the next order may start).
     TGridCoord Position() const { return m_position; }
@@ -222,6 +244,12 @@ private:
     int m_fontSize = 10;
     QString m_empNum;
     bool m_changed = false;
+    bool m_recalled = false;
+    bool m_ready = false;
+    TColor m_readyColour = clLime;
+    QStringList m_stationLines;
+    std::vector<int> m_bumpedLines;
+    int m_lineCursor = -1;
     TGridCoord m_position;
     TGridCoord m_endPosition;
     TCellColors m_headerColors;

@@ -179,8 +179,13 @@ struct TMonitorSettings
     int TillID = 0;
     QString StationName;
     // What the monitor is: one screen (as the original), a station, or the expo.
-    bool Station() const { return Galley.StationMode && !Galley.ExpoMode; }
-    bool Expo() const { return Galley.ExpoMode; }
+    // A station or the expo is known by its till number: without one the screen stays a
+    // single screen.
+    bool Station() const { return Galley.StationMode && !Galley.ExpoMode && TillID > 0; }
+    bool Expo() const { return Galley.ExpoMode && TillID > 0; }
+    // Either: the screen records its own bumps in KitchenStationDone and shows an order done
+    // once its own bump is (the expo's bump also finishes the order).
+    bool Stationed() const { return Station() || Expo(); }
 
     bool operator==(const TMonitorSettings &) const = default;
 };

@@ -80,8 +80,25 @@ void TOrderFeed::Start()
 
 TBump TOrderFeed::Press(int invoiceNum, bool prepared)
 {
+    return PressPart(invoiceNum, 0, prepared);
+}
+
+TBump TOrderFeed::PressPart(int invoiceNum, int lineItemID, bool prepared)
+{
     OpenBumps();
-    const TBump bump = m_bumps->Press(invoiceNum, prepared, QDateTime::currentDateTime());
+    TBump press;
+    press.InvoiceNum = invoiceNum;
+    press.Prepared = prepared;
+    // A station's press is its part of the order (or one line of it); the order itself is
+    // done once every station it needs is. The expo's press needs nobody else: it finishes
+    // the order.
+    if (Settings.Stationed()) {
+        press.Station = Settings.TillID;
+        press.LineItemID = Settings.Station() ? lineItemID : 0;
+        if (Settings.Station())
+            press.Needed = m_refresh.Needed(invoiceNum);
+    }
+    const TBump bump = m_bumps->Press(std::move(press), QDateTime::currentDateTime());
     Worker().PostBumps({bump});
     if (OnBumpsChanged)
         OnBumpsChanged();

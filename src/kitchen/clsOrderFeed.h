@@ -68,8 +68,12 @@ public:
     // first poll reads) and starts polling. The journal's notice, if any, is in
     // Bumps().TakeNotice().
     void Start();
-    // Records a cook's press and hands it to the worker. The caller moves the order.
+    // Records a cook's press and hands it to the worker. The caller moves the order. On a
+    // station the press is the station's part of the order.
     TBump Press(int invoiceNum, bool prepared);
+    // A station's press on one line of the order (lineItemID; 0: its whole part). Elsewhere
+    // the same as Press.
+    TBump PressPart(int invoiceNum, int lineItemID, bool prepared);
     // Posts what the schedule says is due and sets the timer for the next; call after every
     // change to the schedule.
     void Reschedule();

@@ -135,9 +135,13 @@ void TOrderManager::DisplayFrom(int startIndex)
     };
     try {
         if (m_currentView == osWaiting) {
-            // Always from the oldest order.
+            // Always from the oldest order; on the expo the ready ones first.
             for (int i = 0; i < Count(); ++i)
-                DisplayAt(i);
+                if (!m_readyFirst || Items(i)->Ready())
+                    DisplayAt(i);
+            for (int i = 0; m_readyFirst && i < Count(); ++i)
+                if (!Items(i)->Ready())
+                    DisplayAt(i);
         } else {
             if (startIndex < 0 || startIndex >= Count())
                 startIndex = Count() - 1;

@@ -119,6 +119,8 @@ public:
     void SetDisplayInvoiceNum(bool value);
     // At least one waiting order found no room in the last layout.
     bool WaitingOrdersQueued() const { return m_waitingOrdersQueued; }
+    // The expo: ready orders (every station done) are laid out first in the waiting view.
+    void SetReadyFirst(bool value) { m_readyFirst = value; }
     // Assigning loads the employee's colour and stores the maker.
     void SetUseEmployeeColours(bool value) { m_useEmployeeColours = value; }
 
@@ -218,6 +220,7 @@ private:
     bool m_displayInvoiceNum = true;
     bool m_waitingOrdersQueued = false;
     bool m_useEmployeeColours = false;
+    bool m_readyFirst = false;
     TGridCoord m_nextCell;
     int m_clickedInvoiceNum = 0;
     TEmployeeIdentification *m_identification = nullptr;

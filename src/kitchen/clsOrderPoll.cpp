@@ -1,5 +1,8 @@
 #include "clsOrderPoll.h"
 
+#include "kitchen/clsGalleySettings.h"
+#include "kitchen/clsStations.h"
+
 #include "orders/clsDbManager.h"
 #include "orders/modGalley.h"
 
@@ -156,6 +159,8 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
             else
                 Done(ckFollow);
         }
+        if (request.Stations && !result.FetchFailed)
+            ReadStations(request, result, errors);
         TakeInto(errors, m_db.TakeFailures());
         TakeInto(errors, m_makers.TakeFailures());
     }
@@ -163,6 +168,46 @@ TPollResult TOrderPoller::Poll(const TPollRequest &request)
     if (!errors.isEmpty())
         result.Error = errors.first();
     return result;
+}
+
+void TOrderPoller::ReadStations(const TPollRequest &request, TPollResult &result,
+                                QStringList &errors)
+{
+    TStationDb stations(m_db.Connection());
+    try {
+        // A database made before stations gains their table on the first station's poll.
+        if (!m_stationTableReady) {
+            stations.EnsureTable();
+            m_stationTableReady = true;
+        }
+        result.StationItems = stations.ReadItems(StationItemNames());
+        const bool grouped = std::any_of(
+            result.StationItems.begin(), result.StationItems.end(), [](const TStationItem &item) {
+                return item.Item.compare(TGalleyFilters::StationReportGroupItem,
+                                         Qt::CaseInsensitive)
+                    == 0
+                    && item.Value.trimmed().toInt() > 0;
+            });
+        if (grouped && (!m_codeGroups || request.Reset))
+            m_codeGroups = std::make_shared<const std::map<QString, int>>(stations.CodeGroups());
+        result.CodeGroups = m_codeGroups;
+        int first = 0;
+        int last = 0;
+        auto take = [&](int invoiceNum) {
+            first = first == 0 ? invoiceNum : std::min(first, invoiceNum);
+            last = std::max(last, invoiceNum);
+        };
+        for (const int held : request.Held)
+            take(held);
+        for (const TPolledOrder &order : result.Orders)
+            take(order.InvoiceNum);
+        if (last > 0)
+            result.StationMarks = stations.ReadMarks(first, last, request.StationTill);
+        result.StationsRead = true;
+    } catch (const std::exception &e) {
+        result.StationsFailed = true;
+        errors << QStringLiteral("Failed to read the kitchen stations\r\r") + ExceptionMessage(e);
+    }
 }
 
 namespace {

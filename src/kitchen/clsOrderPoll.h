@@ -19,9 +19,11 @@
 #include "kitchen/clsBumpJournal.h"
 
 #include "orders/clsDbManager.h"
+#include "orders/clsStationDb.h"
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,10 @@ struct TPollRequest
     std::vector<TDbManager::THeldStatus> Followed;
     QDateTime
         Now; // the window's clock at the request (the worker's "now"); invalid = the machine's
+    // Several screens: read the stations declared and the station marks of the held and new
+    // orders: this station's only (StationTill), or every station's (0: the expo).
+    bool Stations = false;
+    int StationTill = 0;
 };
 
 // One line item as read. The printer filter is the window's business (its links).
@@ -108,10 +114,18 @@ struct TPollResult
     // lines as they are now (none: all deleted).
     std::vector<std::pair<int, std::vector<TPolledLine>>> Relined;
     bool LinesFailed = false; // the check for changed lines failed (the orders stay as held)
+    // Several screens (Request.Stations): the SysData rows that declare the stations, each
+    // item code's report group (codes of no group left out), and the marks not undone of the
+    // orders held and read, by order.
+    bool StationsRead = false;
+    std::vector<TStationItem> StationItems;
+    std::shared_ptr<const std::map<QString, int>> CodeGroups;
+    std::vector<TStationMark> StationMarks;
+    bool StationsFailed = false; // the stations could not be read (the board stays as held)
     bool Failed() const
     {
         return ConnectionFailed || FetchFailed || OverrungFailed || MakerFailed || FollowFailed
-            || LinesFailed;
+            || LinesFailed || StationsFailed;
     }
 };
 
@@ -181,6 +195,7 @@ public:
 private:
     void ReadOrders(const TPollRequest &request, TPollResult &result, QStringList &errors);
     void ReadLineChanges(const TPollRequest &request, TPollResult &result, int oldLineMark);
+    void ReadStations(const TPollRequest &request, TPollResult &result, QStringList &errors);
     bool Skip(TCheck check) const { return Unchanged && Unchanged(check); }
     void Done(TCheck check) const
     {
@@ -190,6 +205,8 @@ private:
 
     TDbManager &m_db;
     TTillColours &m_makers;
+    bool m_stationTableReady = false;
+    std::shared_ptr<const std::map<QString, int>> m_codeGroups; // read once, again at F5
 };
 
 // The poll's thread: its own connection (opened by Open on that thread, reopened when it

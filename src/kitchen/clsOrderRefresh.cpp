@@ -38,6 +38,8 @@ TPollRequest TOrderRefresh::MakeRequest(bool reset, const TMonitorSettings &sett
     request.TillFilterIDs = settings.Filters.TillFilterIDs;
     request.ReportGroupID = settings.ReportGroupID;
     request.Now = m_db.Now();
+    request.Stations = settings.Station() || settings.Expo();
+    request.StationTill = settings.Station() ? settings.TillID : 0;
     if (!reset) {
         request.Follow = settings.Galley.FollowOtherScreens;
         request.Held.reserve(std::size_t(m_orders.Count()));
@@ -46,8 +48,14 @@ TPollRequest TOrderRefresh::MakeRequest(bool reset, const TMonitorSettings &sett
             const int n = order->InvoiceNum();
             request.Held.push_back(n);
             const bool noItems = m_noItems.count(n) > 0;
-            if (request.Follow && !noItems)
-                request.Followed.push_back({n, order->Prepared()});
+            if (request.Follow && !noItems) {
+                // A station shows its own part: the order's flag is followed as last read.
+                const auto db = m_dbPrepared.find(n);
+                const bool prepared = settings.Stationed() && db != m_dbPrepared.end()
+                    ? db->second
+                    : order->Prepared();
+                request.Followed.push_back({n, prepared});
+            }
             // The lines of the orders still to cook are checked for changes at the till.
             if (order->Prepared() && !noItems)
                 continue;
@@ -85,7 +93,9 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettin
         m_orders.Clear();
         m_noItems.clear();
         m_lines.clear();
+        m_dbPrepared.clear();
     }
+    TakeStations(result);
     if (result.Request.FetchOrders)
         m_fetchMark = result.LastInvoiceNum;
 
@@ -143,7 +153,10 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettin
 
     for (int invoiceNum : result.Overrung)
         m_orders.MarkOverrung(invoiceNum);
-    if (!result.PreparedChanged.empty()) {
+    if (settings.Stationed()) {
+        for (const TDbManager::THeldStatus &changed : result.PreparedChanged)
+            m_dbPrepared[changed.InvoiceNum] = changed.Prepared;
+    } else if (!result.PreparedChanged.empty()) {
         std::vector<std::pair<int, bool>> changes;
         for (const TDbManager::THeldStatus &changed : result.PreparedChanged) {
             // A bump the database has not heard of yet decides where the order stands.
@@ -152,6 +165,8 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettin
         }
         m_orders.FollowPrepared(changes);
     }
+    if (result.StationsRead)
+        ApplyStations(settings);
     // Prepared orders out of the window would not come back with F5 either.
     m_orders.DropPreparedBefore(m_db.WindowBound());
     if (m_noItems.size() > std::size_t(m_orders.Count())) {
@@ -174,7 +189,7 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettin
     } else if (result.MakerFailed) {
         report.Problem = TPollProblem::MakerFailed;
         report.Text = result.MakerError;
-    } else if (result.FollowFailed || result.LinesFailed) {
+    } else if (result.FollowFailed || result.LinesFailed || result.StationsFailed) {
         report.Problem = TPollProblem::FetchFailed;
         report.Text = result.Error;
     }
@@ -198,6 +213,7 @@ void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TMonitorSettings 
     order->SetPrepared(Pending(polled.InvoiceNum).value_or(polled.Prepared));
     order->SetSelected(false);
     order->SetDate(polled.Time);
+    order->SetRecalled(Recalled.count(polled.InvoiceNum) > 0);
     THeldLines &held = m_lines[polled.InvoiceNum];
     held.clear();
     for (const TPolledLine &line : polled.Lines)
@@ -209,6 +225,10 @@ void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TMonitorSettings 
         m_noItems.insert(polled.InvoiceNum);
     }
     BuildLines(*order, held, settings);
+    if (settings.Stationed()) {
+        m_dbPrepared[polled.InvoiceNum] = polled.Prepared;
+        order->SetPrepared(StationStatus(*order, settings));
+    }
     m_orders.InvoiceAdded();
 }
 
@@ -327,12 +347,107 @@ std::set<int> TOrderRefresh::TakeLineChanges(const TPollResult &result, std::set
 bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
                               const TMonitorSettings &settings)
 {
-    if (!settings.Filters.PrinterFilterEnabled)
-        return true;
-    for (int printerID : settings.Filters.PrinterFilterIDs) {
-        if (const auto *link = m_printerLinks.FindByCode(code, printerID, true))
-            // A modifier follows the line it belongs to.
-            return !link->IsChild() || previousShown;
+    return !settings.Filters.PrinterFilterEnabled
+        || PrinterFilterShows(m_printerLinks, settings.Filters.PrinterFilterIDs, code,
+                              previousShown);
+}
+
+void TOrderRefresh::TakeStations(const TPollResult &result)
+{
+    if (!result.StationsRead)
+        return;
+    m_stations = StationsFromItems(result.StationItems);
+    m_codeGroups = result.CodeGroups;
+    m_marks.clear();
+    for (const TStationMark &mark : result.StationMarks)
+        m_marks[mark.InvoiceNum].push_back(mark);
+}
+
+std::vector<int> TOrderRefresh::Needed(int invoiceNum) const
+{
+    const auto held = m_lines.find(invoiceNum);
+    if (held == m_lines.end())
+        return {};
+    std::vector<TPolledLine> lines;
+    for (const THeldLine &line : held->second)
+        if (!line.Gone && !line.Zeroed)
+            lines.push_back(line.Line);
+    std::stable_sort(lines.begin(), lines.end(), [](const TPolledLine &a, const TPolledLine &b) {
+        return std::pair(a.LineNum, a.LineItemID) < std::pair(b.LineNum, b.LineItemID);
+    });
+    return StationsNeeded(m_stations, lines, m_printerLinks, m_codeGroups.get());
+}
+
+std::vector<TStationProgress> TOrderRefresh::Progress(int invoiceNum) const
+{
+    const auto marks = m_marks.find(invoiceNum);
+    static const std::vector<TStationMark> none;
+    return StationProgress(m_stations, Needed(invoiceNum),
+                           marks == m_marks.end() ? none : marks->second);
+}
+
+bool TOrderRefresh::StationStatus(const TDisplayInvoice &order,
+                                  const TMonitorSettings &settings) const
+{
+    const int n = order.InvoiceNum();
+    if (const std::optional<bool> pending = Pending(n))
+        return *pending;
+    if (m_noItems.count(n) || order.Lineitems()->Count() == 0)
+        return true; // nothing of it is cooked here
+    const auto marks = m_marks.find(n);
+    if (marks != m_marks.end()
+        && std::any_of(marks->second.begin(), marks->second.end(), [&](const TStationMark &m) {
+               return m.Station == settings.TillID && m.LineItemID == 0;
+           }))
+        return true; // this screen's own bump
+    const auto db = m_dbPrepared.find(n);
+    const bool prepared = db != m_dbPrepared.end() && db->second;
+    // The stations finishing an order make it ready on the expo, which gives the final bump;
+    // an order no station needs is done wherever it was done.
+    if (settings.Expo())
+        return prepared && Needed(n).empty();
+    return prepared;
+}
+
+void TOrderRefresh::ApplyStations(const TMonitorSettings &settings)
+{
+    std::vector<std::pair<int, bool>> moves;
+    std::vector<int> redrawn;
+    for (int i = 0; i < m_orders.Count(); ++i) {
+        TDisplayInvoice *order = m_orders.Items(i);
+        const int n = order->InvoiceNum();
+        const auto marks = m_marks.find(n);
+        const bool status = StationStatus(*order, settings);
+        if (status != order->Prepared())
+            moves.emplace_back(n, status);
+        if (settings.Station()) {
+            std::vector<int> bumped;
+            if (marks != m_marks.end())
+                for (const TStationMark &m : marks->second)
+                    if (m.Station == settings.TillID && m.LineItemID != 0)
+                        bumped.push_back(m.LineItemID);
+            std::sort(bumped.begin(), bumped.end());
+            std::vector<int> had = order->BumpedLines();
+            std::sort(had.begin(), had.end());
+            if (bumped != had) {
+                order->SetBumpedLines(bumped);
+                redrawn.push_back(n);
+            }
+        } else if (settings.Expo()) {
+            const std::vector<TStationProgress> progress = Progress(n);
+            QStringList lines;
+            for (const TStationProgress &p : progress)
+                lines << ProgressLine(p, order->Date());
+            const bool ready = !progress.empty() && MissingStations(progress).isEmpty();
+            if (lines != order->StationLines() || ready != order->Ready()) {
+                order->SetStationLines(lines);
+                order->SetReady(ready, settings.Galley.ExpoReadyColour);
+                redrawn.push_back(n);
+            }
+        }
     }
-    return false;
+    if (!moves.empty())
+        m_orders.FollowPrepared(moves);
+    if (!redrawn.empty())
+        m_orders.LinesChanged(redrawn);
 }

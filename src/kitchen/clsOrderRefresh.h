@@ -15,6 +15,7 @@
 
 #include "kitchen/clsGalleySettings.h"
 #include "kitchen/clsOrderPoll.h"
+#include "kitchen/clsStations.h"
 
 #include "platform/Colors.h"
 
@@ -73,6 +74,9 @@ public:
     std::function<std::optional<bool>(int invoiceNum)> PendingStatus;
 
     int HighestInvoiceNum = 0; // only grows during a run; never past an order not read
+    // Orders sent back by an undo: marked "RECALLED" when they are (or come back) on the
+    // board, until they are done again.
+    std::set<int> Recalled;
 
     // The request for the next poll with the current settings (filters, report group,
     // following other screens).
@@ -85,6 +89,13 @@ public:
     // window are destroyed. Shows nothing: what to report is returned, for the caller to
     // show after the whole result is applied.
     TPollReport Apply(const TPollResult &result, const TMonitorSettings &settings);
+
+    // ---- Several screens (a station or the expo), as the last poll read them.
+    const std::vector<TStationDef> &Stations() const { return m_stations; }
+    // The stations that have lines of the held order (its kitchen lines now).
+    std::vector<int> Needed(int invoiceNum) const;
+    // The progress of those stations on the order.
+    std::vector<TStationProgress> Progress(int invoiceNum) const;
 
 private:
     // A kitchen line of a held order as last read, and what happened to it at the till since
@@ -107,6 +118,14 @@ private:
     // board changed, and in added those that gained a line the kitchen must make.
     std::set<int> TakeLineChanges(const TPollResult &result, std::set<int> &added);
     bool LineShown(const QString &code, bool previousShown, const TMonitorSettings &settings);
+    // Takes the stations and marks a poll read (before its orders are added).
+    void TakeStations(const TPollResult &result);
+    // Where a station shows the order: done when its part is (or the order is), or when none
+    // of the order's lines is for this station; a pending press decides first.
+    bool StationStatus(const TDisplayInvoice &order, const TMonitorSettings &settings) const;
+    // Brings every held order in line with the stations (after the poll's other changes):
+    // a station's orders to their views and its bumped lines; the expo's progress lines.
+    void ApplyStations(const TMonitorSettings &settings);
     std::optional<bool> Pending(int invoiceNum) const
     {
         return PendingStatus ? PendingStatus(invoiceNum) : std::nullopt;
@@ -122,4 +141,9 @@ private:
     // Every kitchen line of each held order, as last read (also those the printer filter
     // hides: they count in the database's sums).
     std::map<int, THeldLines> m_lines;
+    std::vector<TStationDef> m_stations;
+    std::shared_ptr<const std::map<QString, int>> m_codeGroups;
+    std::map<int, std::vector<TStationMark>> m_marks; // by order
+    // A station's orders: the Prepared flag the database holds (a station shows its own part).
+    std::map<int, bool> m_dbPrepared;
 };

@@ -32,6 +32,10 @@ TKeyAction FormKeyAction(int key, Qt::KeyboardModifiers modifiers)
         return TKeyAction::Assign;
     case Qt::Key_8:
         return TKeyAction::SelectPrevious;
+    case Qt::Key_9:
+        return TKeyAction::Undo;
+    case Qt::Key_Slash:
+        return TKeyAction::FindOrder;
     case Qt::Key_Minus:
         return TKeyAction::Close;
     default:
@@ -75,6 +79,10 @@ TKeyAction GridKeyAction(int key, Qt::KeyboardModifiers modifiers)
         return keypad ? TKeyAction::ToggleView : TKeyAction::None;
     case Qt::Key_F5:
         return TKeyAction::FullRefresh;
+    case Qt::Key_Backspace:
+        return TKeyAction::Undo;
+    case Qt::Key_F3:
+        return TKeyAction::FindOrder;
     default:
         return TKeyAction::None;
     }

@@ -23,6 +23,8 @@ enum class TKeyAction {
     Close,
     ToggleMenu,
     FullRefresh,
+    Undo, // takes back this screen's last bump
+    FindOrder, // shows an order of today by its number
 };
 
 // A bump bar is a keyboard: its keys arrive as keypad keys (Qt::KeypadModifier).

@@ -164,6 +164,17 @@ int TDbManager::WriteStatus(int invoiceNum, bool prepared, qint64 stampBackMs)
     return RunStatus(invoiceNum, prepared, stampBackMs, QStringLiteral("TDbManager.WriteStatus"));
 }
 
+QString TDbManager::PressTimeSql(platform::SqlDialect dialect, bool waited)
+{
+    if (!waited)
+        return QStringLiteral("GetDate()");
+    // The database's clock minus the wait, as GetDate() gives it on each database.
+    return dialect == platform::SqlDialect::Sqlite
+        ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', (-:Waited / 1000.0) "
+                         "|| ' seconds')")
+        : QStringLiteral("DATEADD(millisecond, -:Waited, GetDate())");
+}
+
 int TDbManager::RunStatus(int invoiceNum, bool prepared, qint64 stampBackMs,
                           const QString &raisedIn)
 {
@@ -177,15 +188,9 @@ int TDbManager::RunStatus(int invoiceNum, bool prepared, qint64 stampBackMs,
         QStringList sql {QStringLiteral("UPDATE invoices"),
                          QStringLiteral("SET prepared = ")
                              + (prepared ? QStringLiteral("1") : QStringLiteral("0"))};
-        if (prepared && back == 0)
-            sql << QStringLiteral(", TimeStampCooked = GetDate()");
-        else if (prepared)
-            // The database's clock minus the wait, as GetDate() gives it on each database.
-            sql << (m_connection->Dialect() == platform::SqlDialect::Sqlite
-                        ? QStringLiteral(", TimeStampCooked = strftime('%Y-%m-%d %H:%M:%f', "
-                                         "'now', 'localtime', (-:Waited / 1000.0) || ' seconds')")
-                        : QStringLiteral(
-                            ", TimeStampCooked = DATEADD(millisecond, -:Waited, GetDate())"));
+        if (prepared)
+            sql << QStringLiteral(", TimeStampCooked = ")
+                    + PressTimeSql(m_connection->Dialect(), back > 0);
         sql << QStringLiteral("WHERE invoicenum = :InvoiceNum");
         m_statusQuery.SetSQL(sql);
         m_statusQuery.ClearParams();

@@ -66,6 +66,9 @@ public:
     // rows changed (0: no order with that number); -1 after the message on failure, the
     // reason then in LastError(). stampBackMs is capped at about 24 days.
     int WriteStatus(int invoiceNum, bool prepared, qint64 stampBackMs);
+    // The time of a press as an SQL expression: the database's clock, or (waited) the
+    // database's clock minus the parameter :Waited in milliseconds (at most about 24 days).
+    static QString PressTimeSql(platform::SqlDialect dialect, bool waited);
 
     // Of the held orders (number and Prepared flag as the monitor holds it), the ones whose
     // flag in the database is another, with that flag, ascending, into changed. One
