@@ -260,30 +260,54 @@ int TSysData::Populate(const QString &cls)
     return Populate(&query);
 }
 
-// ---- WriteSysData ----
+// ---- WriteSysData, DeleteSysData ----
+
+namespace {
+
+TGenericDB &SqlRunner(const char *caller)
+{
+    if (!GenericDB)
+        throw EZXException(QStringLiteral("The SQL runner GenericDB has not been created"),
+                           QString::fromLatin1(caller));
+    return *GenericDB;
+}
+
+// A bound null text is NULL on some drivers; the suite's rows hold '' instead.
+QString NotNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
 
 void WriteSysData(const QString &cls, const QString &item, const QString &value, bool overwrite,
                   const QString &value2)
 {
-    if (!GenericDB)
-        throw EZXException(QStringLiteral("The SQL runner GenericDB has not been created"),
-                           QStringLiteral("WriteSysData"));
-    using platform::sqltext::Quote;
-    const QString where = QStringLiteral(" WHERE ITEM = ") + Quote(item)
-        + QStringLiteral(" AND CLASS = ") + Quote(cls);
+    TGenericDB &runner = SqlRunner("WriteSysData");
+    platform::SqlQuery query(runner.Connection());
+    query.SetParam(QStringLiteral("Class"), NotNull(cls));
+    query.SetParam(QStringLiteral("Item"), NotNull(item));
+    query.SetSQL(QStringLiteral("SELECT * FROM SYSDATA WHERE ITEM = :Item AND CLASS = :Class"));
+    query.Open();
+    const bool exists = query.RecordCount() > 0;
+    query.Close();
+    if (exists && !overwrite)
+        return;
+    query.SetParam(QStringLiteral("Value"), NotNull(value));
+    query.SetParam(QStringLiteral("Value2"), NotNull(value2));
+    query.SetSQL(exists ? QStringLiteral("UPDATE SYSDATA SET VALUE = :Value, VALUE2 = :Value2 "
+                                         "WHERE ITEM = :Item AND CLASS = :Class")
+                        : QStringLiteral("INSERT INTO SYSDATA (CLASS, ITEM, VALUE, VALUE2) "
+                                         "VALUES (:Class, :Item, :Value, :Value2)"));
+    query.ExecSQL();
+}
 
-    GenericDB->OpenSQL(QStringLiteral("SELECT * FROM SYSDATA  WHERE ITEM =") + Quote(item)
-                           + QStringLiteral(" AND CLASS = ") + Quote(cls),
-                       platform::CursorLocation::Client);
-    const bool exists = GenericDB->Query().RecordCount() > 0;
-    GenericDB->Query().Close();
-    if (!exists) {
-        GenericDB->ExecSQL(
-            QStringLiteral("INSERT INTO SYSDATA (CLASS, ITEM, VALUE, VALUE2) VALUES(") + Quote(cls)
-            + QLatin1Char(',') + Quote(item) + QLatin1Char(',') + Quote(value) + QLatin1Char(',')
-            + Quote(value2) + QStringLiteral(");"));
-    } else if (overwrite) {
-        GenericDB->ExecSQL(QStringLiteral("UPDATE SYSDATA SET VALUE = ") + Quote(value) + where);
-        GenericDB->ExecSQL(QStringLiteral("UPDATE SYSDATA SET VALUE2 = ") + Quote(value2) + where);
-    }
+int DeleteSysData(const QString &cls, const QString &item)
+{
+    TGenericDB &runner = SqlRunner("DeleteSysData");
+    platform::SqlQuery query(runner.Connection());
+    query.SetParam(QStringLiteral("Class"), NotNull(cls));
+    query.SetParam(QStringLiteral("Item"), NotNull(item));
+    query.SetSQL(QStringLiteral("DELETE FROM SysData WHERE [Class] = :Class AND Item = :Item"));
+    return query.ExecSQL();
 }

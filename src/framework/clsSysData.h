@@ -93,7 +93,11 @@ public:
 };
 
 // Creates the (cls, item) row with value and value2 when it is missing; when it exists,
-// replaces its Value and then its Value2 only when overwrite is true. Runs through
-// GenericDB (which must have been created); database errors reach the caller.
+// replaces its Value and Value2 only when overwrite is true. Runs on its own query on the
+// connection of GenericDB (which must have been created: EZXException otherwise), with
+// the texts bound; database errors (DbError) reach the caller.
 void WriteSysData(const QString &cls, const QString &item, const QString &value, bool overwrite,
                   const QString &value2 = QString());
+// Deletes the (cls, item) row; returns the rows deleted (0 when there was none). Same
+// runner and errors as WriteSysData.
+int DeleteSysData(const QString &cls, const QString &item);

@@ -375,6 +375,38 @@ void TfrmGYSettings::BuildWindow()
         words->addWidget(wordsNote, 1, 0, 1, 2);
         words->setColumnStretch(0, 1);
         page->addWidget(grpHighlight);
+
+        auto *grpScreens = new QGroupBox(QStringLiteral("Several screens"), tabService);
+        auto *screens = new QGridLayout(grpScreens);
+        chkStationMode
+            = CheckBox(grpScreens, "chkStationMode", QStringLiteral("This screen is a station"));
+        screens->addWidget(chkStationMode, 0, 0, 1, 2);
+        edtStationName = new QLineEdit(grpScreens);
+        edtStationName->setObjectName(QStringLiteral("edtStationName"));
+        edtStationName->setPlaceholderText(QStringLiteral("GRILL"));
+        edtStationName->setMaxLength(50); // what SysData's Value holds
+        edtStationName->setEnabled(false);
+        screens->addWidget(new QLabel(QStringLiteral("Station name"), grpScreens), 1, 0);
+        screens->addWidget(edtStationName, 1, 1);
+        chkExpoMode
+            = CheckBox(grpScreens, "chkExpoMode", QStringLiteral("This screen is the expo"));
+        screens->addWidget(chkExpoMode, 2, 0, 1, 2);
+        chkExpoOnlyWhenReady
+            = CheckBox(grpScreens, "chkExpoOnlyWhenReady",
+                       QStringLiteral("The expo bumps only orders every station has done"));
+        chkExpoOnlyWhenReady->setEnabled(false);
+        screens->addWidget(chkExpoOnlyWhenReady, 3, 0, 1, 2);
+        colExpoReady = ColourBox(grpScreens, "colExpoReady");
+        screens->addWidget(new QLabel(QStringLiteral("Ready colour"), grpScreens), 4, 0);
+        screens->addWidget(colExpoReady, 4, 1);
+        auto *screensNote = new QLabel(QStringLiteral("Each station shows its printer group; "
+                                                      "the expo shows every station and "
+                                                      "finishes the order."),
+                                       grpScreens);
+        screensNote->setWordWrap(true);
+        screens->addWidget(screensNote, 5, 0, 1, 2);
+        screens->setColumnStretch(1, 1);
+        page->addWidget(grpScreens);
         page->addStretch(1);
     }
     pgMain->addTab(tabService, QStringLiteral("Service"));
@@ -409,6 +441,22 @@ void TfrmGYSettings::BuildWindow()
     connect(lstPrinters, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { lstPrintersClick(item); });
     connect(pgColours, &QTabWidget::currentChanged, this, [this] { ShowColourPreview(); });
+    // toggled, not clicked: loaded values keep the pair exclusive and the boxes enabled too.
+    connect(chkStationMode, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            chkExpoMode->setChecked(false);
+        edtStationName->setEnabled(on);
+    });
+    connect(chkExpoMode, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            chkStationMode->setChecked(false);
+        chkExpoOnlyWhenReady->setEnabled(on);
+    });
+    connect(edtStationName, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int cursor = edtStationName->cursorPosition();
+        edtStationName->setText(text.toUpper());
+        edtStationName->setCursorPosition(cursor);
+    });
     for (TColorBox *box : {colWF, colWB, colSelect, colCF, colCB, colCSelect}) {
         connect(box, &TColorBox::closedUp, this, [this] { ShowColourPreview(); });
         connect(box, &QComboBox::currentIndexChanged, this, [this] { ShowColourPreview(); });
@@ -431,6 +479,7 @@ void TfrmGYSettings::FormCreate()
     LoadTillFilterFlag();
     LoadPrinterFilterIDs();
     LoadPrinterFilterFlag();
+    LoadStation();
 }
 
 void TfrmGYSettings::FormDestroy()
@@ -473,6 +522,10 @@ TGalleySettings TfrmGYSettings::Settings() const
     s.VeryLateColour = colVeryLate->Selected();
     s.HighlightWords = edtHighlightWords->text();
     s.HighlightColour = colHighlight->Selected();
+    s.StationMode = chkStationMode->isChecked();
+    s.ExpoMode = chkExpoMode->isChecked();
+    s.ExpoOnlyWhenReady = chkExpoOnlyWhenReady->isChecked();
+    s.ExpoReadyColour = colExpoReady->Selected();
     return s;
 }
 
@@ -486,7 +539,13 @@ int TfrmGYSettings::ReportGroupLimit() const
 
 TMonitorSettings TfrmGYSettings::MonitorSettings() const
 {
-    return {Settings(), m_filters.Values(), ReportGroupLimit(), m_filters.TillID(), QString()};
+    const QString name = edtStationName->text();
+    return {.Galley = Settings(),
+            .Filters = m_filters.Values(),
+            .ReportGroupID = ReportGroupLimit(),
+            .TillID = m_filters.TillID(),
+            .StationName
+            = chkStationMode->isChecked() ? m_filters.StationNameOrDefault(name) : name.trimmed()};
 }
 
 // --- registry values -------------------------------------------------------------------
@@ -540,6 +599,10 @@ void TfrmGYSettings::ApplyToControls(const TGalleySettings &s)
     colVeryLate->SetSelected(s.VeryLateColour);
     edtHighlightWords->setText(s.HighlightWords);
     colHighlight->SetSelected(s.HighlightColour);
+    chkStationMode->setChecked(s.StationMode);
+    chkExpoMode->setChecked(s.ExpoMode);
+    chkExpoOnlyWhenReady->setChecked(s.ExpoOnlyWhenReady);
+    colExpoReady->SetSelected(s.ExpoReadyColour);
 }
 
 void TfrmGYSettings::SaveSettings()
@@ -548,6 +611,7 @@ void TfrmGYSettings::SaveSettings()
     LogRegistryFailures();
     m_filters.StoreTillFilterIDs(TickedIDs(lstTillIDs));
     m_filters.StorePrinterFilterIDs(TickedIDs(lstPrinters));
+    m_filters.StoreStation(chkStationMode->isChecked(), edtStationName->text(), ReportGroupLimit());
 }
 
 void TfrmGYSettings::PopulatecboReportGroup()
@@ -648,6 +712,12 @@ void TfrmGYSettings::LoadPrinterFilterFlag()
 {
     m_filters.LoadPrinterFilterFlag();
     ShowFilterFlags();
+}
+
+void TfrmGYSettings::LoadStation()
+{
+    m_filters.LoadStation();
+    edtStationName->setText(m_filters.StationName);
 }
 
 void TfrmGYSettings::ShowFilterFlags()

@@ -18,7 +18,7 @@
 // The registry-backed values are written at OK only; Cancel leaves the controls as they
 // were edited, and the monitor uses them until it ends (the registry keeps the old ones).
 // The filter flags and lists are written to SysData at once, at every click, and their
-// lists again at OK. Without the window, the same values are read with
+// lists again at OK; the station rows at OK only. Without the window, the same values are read with
 // TGalleySettings::Read, TReportGroups and TGalleyFilters (clsGalleySettings.h).
 //
 // Errors: reading or writing the filters (SysData) throws platform::DbError out of the
@@ -68,7 +68,8 @@ public:
     TGalleySettings Settings() const; // from the controls
     const TGalleyFilters &Filters() const { return m_filters; }
     int ReportGroupLimit() const; // ApplyReportGroup's value: the chosen group's ID, or 0
-    // Settings, Filters and ReportGroupLimit as the monitor's one value.
+    // Settings, Filters and ReportGroupLimit as the monitor's one value, with this till's
+    // number and its station name as edited ("STATION <till>" for a station left unnamed).
     TMonitorSettings MonitorSettings() const;
     bool TillFilterEnabled() const { return m_filters.TillFilterEnabled; }
     const QStringList &TillFilterIDs() const { return m_filters.TillFilterIDs; }
@@ -95,7 +96,8 @@ public:
     // Reads the registry values into the controls (filling the report groups first).
     // Returns true.
     bool LoadSettings();
-    // Writes the registry values, then the two filter lists as ticked.
+    // Writes the registry values, then the two filter lists as ticked, then this till's
+    // station rows (written for a station, deleted otherwise).
     void SaveSettings();
     // FormShow, then the window modally through the dialog seam (kind "GalleySettings",
     // Window = this; a scripted handler presses btnOK or btnCancel on it). True on OK.
@@ -110,6 +112,8 @@ public:
     void LoadTillFilterFlag();
     void LoadPrinterFilterIDs();
     void LoadPrinterFilterFlag();
+    // This till's stored station name into edtStationName.
+    void LoadStation();
 
     // --- controls, named as in the form ---
     QTabWidget *pgMain = nullptr; // "Connection", "Settings", "Display", "Service"
@@ -124,6 +128,12 @@ public:
     TColorBox *colVeryLate = nullptr;
     QLineEdit *edtHighlightWords = nullptr; // THighlighter's form; empty = off
     TColorBox *colHighlight = nullptr; // words without a colour of their own
+    // Several screens: station and expo exclude each other (ticking one unticks the other).
+    QCheckBox *chkStationMode = nullptr;
+    QLineEdit *edtStationName = nullptr; // enabled while chkStationMode is ticked
+    QCheckBox *chkExpoMode = nullptr;
+    QCheckBox *chkExpoOnlyWhenReady = nullptr; // enabled while chkExpoMode is ticked
+    TColorBox *colExpoReady = nullptr;
     QPushButton *btnEditDBConnection = nullptr;
     QSpinBox *sePoll = nullptr;
     QCheckBox *chkDisablePending = nullptr;

@@ -390,3 +390,35 @@ void TGalleyFilters::StorePrinterFilterIDs(const QStringList &ids)
     PrinterFilterIDs = ids;
     Store(PrinterFilterIDsItem, PrinterFilterIDs.join(QLatin1Char(',')));
 }
+
+void TGalleyFilters::LoadStation()
+{
+    StationName = ReadItem(StationNameItem);
+}
+
+QString TGalleyFilters::StationNameOrDefault(const QString &name) const
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("STATION ") + TillClass() : trimmed;
+}
+
+void TGalleyFilters::StoreStation(bool isStation, const QString &name, int reportGroupID)
+{
+    if (!GenericDB || !GenericDB->Connection())
+        throw EZXException(QStringLiteral("The SQL runner GenericDB has not been created"),
+                           QStringLiteral("TGalleyFilters.StoreStation"));
+    // Both rows or neither: the name row alone makes the till a station to the others.
+    platform::Transaction transaction(*GenericDB->Connection());
+    if (isStation) {
+        const QString stored = StationNameOrDefault(name);
+        Store(StationReportGroupItem, QString::number(reportGroupID));
+        Store(StationNameItem, stored);
+        transaction.Commit();
+        StationName = stored;
+    } else {
+        DeleteSysData(TillClass(), StationNameItem);
+        DeleteSysData(TillClass(), StationReportGroupItem);
+        transaction.Commit();
+        StationName.clear();
+    }
+}

@@ -190,10 +190,11 @@ struct TMonitorSettings
     bool operator==(const TMonitorSettings &) const = default;
 };
 
-// The till and printer filters of one till, kept in SysData under Class = the till number.
-// Reads run on GenericDB's shared query; writes go through WriteSysData with overwriting
-// on, at once. Database errors (platform::DbError, or EZXException when GenericDB has not
-// been created) reach the caller; the members keep what they held before the failing read.
+// The till and printer filters of one till, and its station rows, kept in SysData under
+// Class = the till number. Reads run on GenericDB's shared query; writes go through
+// WriteSysData with overwriting on (DeleteSysData for the station rows), at once. Database
+// errors (platform::DbError, or EZXException when GenericDB has not been created) reach the
+// caller; the members keep what they held before the failing read.
 class TGalleyFilters
 {
 public:
@@ -243,6 +244,18 @@ public:
     // Replaces the list, keeping the order given, and stores it.
     void StoreTillFilterIDs(const QStringList &ids);
     void StorePrinterFilterIDs(const QStringList &ids);
+
+    // This till's station name as stored ("GY STATION NAME"); empty when the till is no
+    // station.
+    QString StationName;
+    void LoadStation();
+    // The name a station goes by: name without outer blanks, or "STATION <till>" when that
+    // leaves nothing.
+    QString StationNameOrDefault(const QString &name) const;
+    // A station writes its name (StationNameOrDefault) and the report group it is limited to
+    // (decimal; 0 = every group) and keeps the name in StationName; a till that is no station
+    // deletes both rows, so the other screens stop waiting for it, and clears StationName.
+    void StoreStation(bool isStation, const QString &name, int reportGroupID);
 
     // Flag values as read: non-zero number is on.
     static bool FlagFromStored(const QString &value);

@@ -44,7 +44,7 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     EXPECT_EQ(s.FontSize, 10);
     EXPECT_FALSE(s.DisablePending || s.PrintLabels || s.UseEmpColours || s.EnableSizes
                  || s.DisplayInvoiceNo || s.AutoExpand || s.LimitToReportGroup || s.InstantOrders
-                 || s.FollowOtherScreens);
+                 || s.FollowOtherScreens || s.StationMode || s.ExpoMode || s.ExpoOnlyWhenReady);
     EXPECT_EQ(s.ReportGroup, -1); // the first group
     // Readable colours on a fresh install: yellow on black, white on dark green, navy.
     EXPECT_EQ(s.WaitingFont, clYellow);
@@ -61,6 +61,7 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     // Highlighting is off; words that get turned on without a colour show magenta.
     EXPECT_TRUE(s.HighlightWords.isEmpty());
     EXPECT_EQ(s.HighlightColour, clFuchsia);
+    EXPECT_EQ(s.ExpoReadyColour, clLime);
     EXPECT_TRUE(s == TGalleySettings());
 }
 
@@ -91,6 +92,10 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     s.VeryLateColour = clMaroon;
     s.HighlightWords = QStringLiteral("ALLERGY;NUT=#FF00FF;NO "); // the blank is part of it
     s.HighlightColour = clLime;
+    s.StationMode = true;
+    s.ExpoMode = true;
+    s.ExpoOnlyWhenReady = true;
+    s.ExpoReadyColour = clAqua;
     ASSERT_TRUE(s.Save(appInfo));
 
     EXPECT_TRUE(TGalleySettings::Read(appInfo) == s);
@@ -105,6 +110,7 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
     EXPECT_EQ(Stored("WaitingFont"), QString::number(0x123456));
     EXPECT_EQ(Stored("HighlightWords"), "ALLERGY;NUT=#FF00FF;NO ");
     EXPECT_EQ(Stored("HighlightColour"), QString::number(clLime));
+    EXPECT_EQ(Stored("ExpoReadyColour"), QString::number(clAqua));
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "NoOrdersCols"),
               RegistryValueType::String);
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "AutoExpand"),
@@ -113,6 +119,9 @@ TEST_F(GalleyRegistry, EveryValueSurvivesTheRoundTripInItsStoredForm)
               RegistryValueType::Integer);
     EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, "FollowOtherScreens"),
               RegistryValueType::Integer);
+    for (const char *flag : {"StationMode", "ExpoMode", "ExpoOnlyWhenReady"})
+        EXPECT_EQ(reg.ValueType(RegistryRoot::LocalMachine, kKey, flag), RegistryValueType::Integer)
+            << flag;
     EXPECT_FALSE(Stored("DisablePending"));
 
     // DisablePending is read although never written.
@@ -346,12 +355,73 @@ TEST_F(GalleyDatabase, EveryChangeIsWrittenAtOnceOverwritingTheRow)
     EXPECT_EQ(db.Count("SysData"), 5);
 }
 
+TEST_F(GalleyDatabase, StationRowsExistExactlyWhileTheTillIsAStation)
+{
+    // This till's filter and another station's rows must outlive this till's changes.
+    db.Exec("INSERT INTO SysData VALUES ('7', 'GY FILTER', '1', ''), "
+            "('8', 'GY STATION NAME', 'FRYER', ''), ('8', 'GY STATION REPORTGROUP', '2', '')");
+    const auto stationRows = [this] {
+        return db.Count("SysData", "Class = '7' AND Item LIKE 'GY STATION%'");
+    };
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        int reportGroupID;
+        QString storedName;
+    };
+    const Case cases[] = {
+        {"name as typed", "GRILL", 3, "GRILL"},
+        {"outer blanks dropped", "  SALAD BAR ", 0, "SALAD BAR"},
+        {"empty: named after the till", "", 5, "STATION 7"},
+        {"blanks only: named after the till", "   ", 0, "STATION 7"},
+        {"a quote is kept", "CHEF'S PASS", 3, "CHEF'S PASS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGalleyFilters filters(7);
+        filters.StoreStation(true, c.typed, c.reportGroupID);
+        EXPECT_EQ(filters.StationName, c.storedName);
+        EXPECT_EQ(Value("GY STATION NAME").toString(), c.storedName);
+        EXPECT_EQ(Value("GY STATION REPORTGROUP").toString(), QString::number(c.reportGroupID));
+        EXPECT_EQ(stationRows(), 2);
+
+        TGalleyFilters reread(7);
+        reread.LoadStation();
+        EXPECT_EQ(reread.StationName, c.storedName);
+
+        reread.StoreStation(false, c.typed, c.reportGroupID);
+        EXPECT_EQ(stationRows(), 0);
+        EXPECT_TRUE(reread.StationName.isEmpty());
+        reread.LoadStation();
+        EXPECT_TRUE(reread.StationName.isEmpty());
+        EXPECT_EQ(db.Count("SysData"), 3);
+    }
+
+    // Turning off a till that never was a station deletes nothing and fails nothing.
+    TGalleyFilters never(9);
+    EXPECT_NO_THROW(never.StoreStation(false, QString(), 0));
+    EXPECT_EQ(db.Count("SysData", "Class = '8'"), 2);
+}
+
+TEST_F(GalleyDatabase, StationNameThatCannotBeWrittenLeavesNoHalfStation)
+{
+    db.Exec("CREATE TRIGGER NoName BEFORE INSERT ON SysData WHEN NEW.Item = 'GY STATION NAME' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    TGalleyFilters filters(7);
+    EXPECT_ANY_THROW(filters.StoreStation(true, "GRILL", 3));
+    EXPECT_EQ(db.Count("SysData"), 0); // the report group row went back too
+    EXPECT_TRUE(filters.StationName.isEmpty());
+}
+
 TEST_F(GalleyDatabase, WithoutTheSqlRunnerReadsFailInsteadOfCrashing)
 {
     GenericDB = nullptr;
     TGalleyFilters filters(7);
     EXPECT_ANY_THROW(filters.LoadTillFilterIDs());
     EXPECT_ANY_THROW(filters.StoreTillFilterFlag(true));
+    EXPECT_ANY_THROW(filters.StoreStation(true, "GRILL", 0));
+    EXPECT_ANY_THROW(filters.LoadStation());
     EXPECT_FALSE(filters.TillFilterEnabled);
 }
 

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,8 @@ TEST_F(GYSettingsWindow, FirstRunShowsTheDefaults)
     for (QCheckBox *box :
          {w.chkDisablePending, w.chkSizes, w.chkAutoPrintLabels, w.chkUseEmployeeColours,
           w.chkAutoExpand, w.chkInstantOrders, w.chkFollowOtherScreens, w.chkReportGroup,
-          w.chkFiltered, w.chkPrinterFilter})
+          w.chkFiltered, w.chkPrinterFilter, w.chkStationMode, w.chkExpoMode,
+          w.chkExpoOnlyWhenReady})
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_EQ(w.cboReportGroup->currentText(), "FOOD");
     // Readable colours: yellow on black, white on dark green, navy selections.
@@ -365,6 +367,97 @@ TEST_F(GYSettingsWindow, OkStoresTheTickedEntriesInListOrder)
     EXPECT_EQ(SysValue("GY PRINTERFILTER IDS"), "2,3"); // Bar (2) stands before Receipt (3)
     EXPECT_EQ(w.TillFilterIDs(), (QStringList {"0", "3"}));
     EXPECT_EQ(db.Scalar("SELECT Value2 FROM SysData WHERE Item = 'GY FILTER IDS'").toString(), "");
+}
+
+TEST_F(GYSettingsWindow, StationAndExpoExcludeEachOther)
+{
+    TfrmGYSettings &w = Window();
+    w.LoadSettings();
+    EXPECT_FALSE(w.edtStationName->isEnabled());
+    EXPECT_FALSE(w.chkExpoOnlyWhenReady->isEnabled());
+
+    w.chkStationMode->click();
+    EXPECT_TRUE(w.edtStationName->isEnabled());
+    w.chkExpoMode->click();
+    EXPECT_TRUE(w.chkExpoMode->isChecked());
+    EXPECT_FALSE(w.chkStationMode->isChecked());
+    EXPECT_FALSE(w.edtStationName->isEnabled());
+    EXPECT_TRUE(w.chkExpoOnlyWhenReady->isEnabled());
+    w.chkStationMode->click();
+    EXPECT_FALSE(w.chkExpoMode->isChecked());
+    EXPECT_FALSE(w.chkExpoOnlyWhenReady->isEnabled());
+    EXPECT_TRUE(w.MonitorSettings().Station());
+
+    // A registry edited by hand to say both: the screen is the expo, and says so.
+    TGalleySettings both;
+    both.StationMode = true;
+    both.ExpoMode = true;
+    ASSERT_TRUE(both.Save(w.appInfo()));
+    w.LoadSettings();
+    EXPECT_FALSE(w.chkStationMode->isChecked());
+    EXPECT_TRUE(w.chkExpoMode->isChecked());
+    EXPECT_TRUE(w.MonitorSettings().Expo());
+}
+
+TEST_F(GYSettingsWindow, OkWritesTheStationRowsAndTheMonitorRunsAsTheStation)
+{
+    const auto stationRows = [this] {
+        return db.Count("SysData", "Class = '7' AND Item LIKE 'GY STATION%'");
+    };
+    TfrmGYSettings &w = Window();
+    w.LoadSettings();
+    // Station rows are written at OK only.
+    EXPECT_FALSE(Run([](TfrmGYSettings &f) { f.chkStationMode->click(); }, false));
+    EXPECT_EQ(stationRows(), 0);
+    EXPECT_EQ(w.MonitorSettings().StationName, "STATION 7"); // ticked and left unnamed
+
+    ASSERT_TRUE(Run(
+        [](TfrmGYSettings &f) {
+            QTest::keyClicks(f.edtStationName, "grill");
+            f.chkReportGroup->setChecked(true);
+            f.cboReportGroup->setCurrentIndex(1); // DRINKS, 5
+        },
+        true));
+    EXPECT_EQ(SysValue("GY STATION NAME"), "GRILL"); // typed in capitals
+    EXPECT_EQ(SysValue("GY STATION REPORTGROUP"), "5");
+    TMonitorSettings m = w.MonitorSettings();
+    EXPECT_EQ(m.TillID, 7);
+    EXPECT_EQ(m.StationName, "GRILL");
+    EXPECT_TRUE(m.Galley.StationMode);
+    EXPECT_TRUE(m.Station());
+    EXPECT_EQ(Stored("StationMode"), "1");
+
+    // The next start shows the stored name; turning the station off deletes both rows.
+    frm.reset();
+    TfrmGYSettings &again = Window();
+    again.LoadSettings();
+    EXPECT_TRUE(again.chkStationMode->isChecked());
+    EXPECT_EQ(again.edtStationName->text(), "GRILL");
+    ASSERT_TRUE(Run([](TfrmGYSettings &f) { f.chkStationMode->click(); }, true));
+    EXPECT_EQ(stationRows(), 0);
+    m = again.MonitorSettings();
+    EXPECT_FALSE(m.Station());
+    EXPECT_EQ(m.TillID, 7);
+    EXPECT_EQ(db.Count("SysData"), 4); // the filter rows stay
+}
+
+TEST_F(GYSettingsWindow, StationRowsThatCannotBeWrittenAreReportedAndTheWindowStaysOpen)
+{
+    db.Exec("CREATE TRIGGER NoName BEFORE INSERT ON SysData WHEN NEW.Item = 'GY STATION NAME' "
+            "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    TfrmGYSettings &w = Window();
+    w.LoadSettings();
+    EXPECT_FALSE(Run(
+        [](TfrmGYSettings &f) {
+            f.chkStationMode->click();
+            f.edtStationName->setText("GRILL");
+        },
+        true));
+    const auto reports = dialogs.RequestsOfKind("ReportWindow");
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.front().Text.contains("database is locked"));
+    EXPECT_EQ(db.Count("SysData", "Item LIKE 'GY STATION%'"), 0);
+    EXPECT_EQ(w.edtStationName->text(), "GRILL"); // nothing typed is lost
 }
 
 TEST_F(GYSettingsWindow, ColourPreviewFollowsTheColourPage)
