@@ -279,6 +279,8 @@ void TSpeedOfService::LoadStations(TServiceDay &day, const QVariantMap &invoiceR
         QStringLiteral("\tAND SysData.Item = :StationNameItem"),
         QStringLiteral(
             "WHERE KitchenStationDone.InvoiceNum BETWEEN :FirstInvoice AND :LastInvoice"),
+        // A line's press counts for its recalls only.
+        QStringLiteral("AND (KitchenStationDone.LineItemID = 0 OR KitchenStationDone.Recalls > 0)"),
     });
     QVariantMap params = invoiceRange;
     params.insert(QStringLiteral("StationNameItem"), TGalleyFilters::StationNameItem);
