@@ -1,10 +1,12 @@
 // The speed-of-service figures as the window reads them: one statement for the business
-// day's prepared orders of the monitor's filters, then count, average, median and 90th
-// percentile overall and per hour.
+// day's prepared orders of the monitor's filters, one for their stations' presses and one
+// for their cooks, then count, average, median and 90th percentile overall, per hour, per
+// station and per cook.
 //
 // The file holds 30 days of history (1,000 prepared orders a day) and a day of 2,000
 // prepared orders from 05:00 to 22:59 on 6 tills, each with 2 to 5 kitchen lines (every third
-// order also has a bar line), done 3 to 25 minutes after it was placed.
+// order also has a bar line), done 3 to 25 minutes after it was placed. Every order has the
+// press of each of 2 stations (every 20th one recalled once) and one of 8 cooks.
 //
 // BM_SpeedOfService/0: no filter. /1: the till filter (3 of the 6 tills) and the printer
 // filter (the kitchen printer), as a monitor that serves part of a shop has them.
@@ -56,6 +58,12 @@ struct ServiceDatabase
         }
         out.Exec("UPDATE Invoices SET TimeStampCooked = strftime('%Y-%m-%d %H:%M:%f', [Date], "
                  "'+' || (180 + InvoiceNum * 37 % 1320) || ' seconds')");
+        out.Exec("INSERT INTO KitchenStationDone (InvoiceNum, StationTill, LineItemID, DoneAt, "
+                 "Undone, Recalls) SELECT InvoiceNum, Till, 0, strftime('%Y-%m-%d %H:%M:%f', "
+                 "[Date], '+' || (120 + InvoiceNum * 13 % 900) || ' seconds'), 0, "
+                 "InvoiceNum % 20 = 0 FROM Invoices, (SELECT 11 AS Till UNION ALL SELECT 12)");
+        out.Exec("INSERT INTO GYStaffLinkInvoices (fkEmpNum, fkInvoiceNum) "
+                 "SELECT 'E' || (InvoiceNum % 8 + 1), InvoiceNum FROM Invoices");
         out.CommitAndAnalyze();
     }
 };
@@ -82,6 +90,7 @@ void BM_SpeedOfService(benchmark::State &state)
         const TServiceDay day = service.Load(filter, kDayStart, data.now);
         counted = day.Overall.Count;
         benchmark::DoNotOptimize(day.Hours.data());
+        benchmark::DoNotOptimize(day.Cooks.data());
     }
     if (counted == 0)
         state.SkipWithError("no orders counted");

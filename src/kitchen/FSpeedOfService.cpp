@@ -55,6 +55,25 @@ QString AxisHourText(const TServiceHour &hour)
                                            : HourText(hour);
 }
 
+// Orders, Average, Median, 90%.
+QStringList FigureCells(const TServiceFigures &figures)
+{
+    return {QString::number(figures.Count), ServiceDurationText(figures.AverageSeconds),
+            ServiceDurationText(figures.MedianSeconds),
+            ServiceDurationText(double(figures.Percentile90Seconds))};
+}
+
+// A row of a figures table: the first column (a name) to the left, numbers to the right.
+void SetRow(QTableWidget *grid, int row, const QStringList &cells)
+{
+    for (int col = 0; col < cells.size(); ++col) {
+        auto *item = new QTableWidgetItem(cells[col]);
+        item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                        : Qt::AlignRight | Qt::AlignVCenter);
+        grid->setItem(row, col, item);
+    }
+}
+
 // The file name the user picks; empty when the question was cancelled.
 QString AskSaveFileName(QWidget *parent, const QString &suggested)
 {
@@ -115,21 +134,35 @@ void TfrmSpeedOfService::BuildWindow()
     m_chartView->setObjectName(QStringLiteral("chartHours"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
     middle->addWidget(m_chartView, 1);
-    m_gridHours = new QTableWidget(0, 5, this);
-    m_gridHours->setObjectName(QStringLiteral("gridHours"));
-    m_gridHours->setHorizontalHeaderLabels({QStringLiteral("Hour"), QStringLiteral("Orders"),
-                                            QStringLiteral("Average"), QStringLiteral("Median"),
-                                            QStringLiteral("90%")});
-    m_gridHours->verticalHeader()->hide();
-    m_gridHours->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gridHours->setSelectionMode(QAbstractItemView::NoSelection);
-    m_gridHours->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // As wide as its columns; the chart takes the rest.
-    m_gridHours->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    m_gridHours->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_gridHours->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    const QStringList figures {QStringLiteral("Orders"), QStringLiteral("Average"),
+                               QStringLiteral("Median"), QStringLiteral("90%")};
+    m_gridHours
+        = NewGrid(QStringLiteral("gridHours"), QStringList {QStringLiteral("Hour")} + figures);
     middle->addWidget(m_gridHours);
     outer->addLayout(middle, 1);
+
+    // Stations and cooks side by side under the chart, each with its title.
+    auto *people = new QHBoxLayout();
+    const auto addPanel = [&](const QString &title, QTableWidget *grid) {
+        auto *panel = new QWidget(this);
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(title, panel);
+        label->setFont(PixelFont(text, kTextPixels, true));
+        column->addWidget(label);
+        column->addWidget(grid);
+        people->addWidget(panel);
+        return panel;
+    };
+    m_gridStations = NewGrid(QStringLiteral("gridStations"),
+                             QStringList {QStringLiteral("Station")} + figures
+                                 + QStringList {QStringLiteral("Recalls")});
+    m_pnlStations = addPanel(QStringLiteral("Stations"), m_gridStations);
+    m_gridCooks
+        = NewGrid(QStringLiteral("gridCooks"), QStringList {QStringLiteral("Cook")} + figures);
+    m_pnlCooks = addPanel(QStringLiteral("Cooks"), m_gridCooks);
+    people->addStretch(1);
+    outer->addLayout(people);
 
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
@@ -151,6 +184,22 @@ void TfrmSpeedOfService::BuildWindow()
         resize(area.width() * 9 / 10, area.height() * 9 / 10);
     }
     ShowDay(TServiceDay());
+}
+
+QTableWidget *TfrmSpeedOfService::NewGrid(const QString &name, const QStringList &headers)
+{
+    auto *grid = new QTableWidget(0, int(headers.size()), this);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // As wide as its columns; the chart takes the rest.
+    grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return grid;
 }
 
 bool TfrmSpeedOfService::Refresh()
@@ -189,13 +238,18 @@ void TfrmSpeedOfService::ShowDay(const TServiceDay &day)
                           : QString());
     const bool empty = day.IsEmpty();
     const TServiceFigures &all = day.Overall;
-    m_lblSummary->setText(empty
-                              ? QString()
-                              : QStringLiteral("Orders: %1    Average: %2    Median: %3    90%: %4")
-                                    .arg(all.Count)
-                                    .arg(ServiceDurationText(all.AverageSeconds),
-                                         ServiceDurationText(all.MedianSeconds),
-                                         ServiceDurationText(double(all.Percentile90Seconds))));
+    QString summary;
+    if (!empty) {
+        summary = QStringLiteral("Orders: %1    Average: %2    Median: %3    90%: %4")
+                      .arg(all.Count)
+                      .arg(ServiceDurationText(all.AverageSeconds),
+                           ServiceDurationText(all.MedianSeconds),
+                           ServiceDurationText(double(all.Percentile90Seconds)));
+        // Only stations record recalls: a kitchen without them sees the summary it knows.
+        if (!day.Stations.empty())
+            summary += QStringLiteral("    Recalls: %1").arg(day.Recalls);
+    }
+    m_lblSummary->setText(summary);
     QStringList skipped;
     if (day.PreparedBeforePlaced == 1)
         skipped << QStringLiteral("1 order marked done before it was placed (not counted)");
@@ -219,19 +273,21 @@ void TfrmSpeedOfService::ShowDay(const TServiceDay &day)
     m_gridHours->setRowCount(int(day.Hours.size()));
     for (int row = 0; row < int(day.Hours.size()); ++row) {
         const TServiceHour &hour = day.Hours[size_t(row)];
-        const QStringList cells {
-            HourText(hour),
-            QString::number(hour.Figures.Count),
-            ServiceDurationText(hour.Figures.AverageSeconds),
-            ServiceDurationText(hour.Figures.MedianSeconds),
-            ServiceDurationText(double(hour.Figures.Percentile90Seconds)),
-        };
-        for (int col = 0; col < cells.size(); ++col) {
-            auto *item = new QTableWidgetItem(cells[col]);
-            item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                            : Qt::AlignRight | Qt::AlignVCenter);
-            m_gridHours->setItem(row, col, item);
-        }
+        SetRow(m_gridHours, row, QStringList {HourText(hour)} + FigureCells(hour.Figures));
+    }
+    m_pnlStations->setVisible(!day.Stations.empty());
+    m_gridStations->setRowCount(int(day.Stations.size()));
+    for (int row = 0; row < int(day.Stations.size()); ++row) {
+        const TServiceStation &station = day.Stations[size_t(row)];
+        SetRow(m_gridStations, row,
+               QStringList {station.Name} + FigureCells(station.Figures)
+                   + QStringList {QString::number(station.Recalls)});
+    }
+    m_pnlCooks->setVisible(!day.Cooks.empty());
+    m_gridCooks->setRowCount(int(day.Cooks.size()));
+    for (int row = 0; row < int(day.Cooks.size()); ++row) {
+        const TServiceCook &cook = day.Cooks[size_t(row)];
+        SetRow(m_gridCooks, row, QStringList {cook.Name} + FigureCells(cook.Figures));
     }
     ShowChart(day);
 }

@@ -2,8 +2,10 @@
 
 // "Speed of Service": today's figures of how fast this kitchen serves (TSpeedOfService),
 // the count, average, median and 90th percentile over the business day and per hour, a bar
-// chart of the hourly median with the 90th percentile marked, and "Export CSV…" of the
-// orders. A day without prepared orders says so instead of showing an empty chart.
+// chart of the hourly median with the 90th percentile marked, the same figures per station
+// (with its recalls) and per cook, and "Export CSV…" of the orders. A day without prepared
+// orders says so instead of showing an empty chart. The station and cook tables show only
+// when the day has such rows; the summary gives the day's recalls when it has stations.
 //
 //     TfrmSpeedOfService window(con, this);
 //     window.Filter = ...;            // the monitor's till, printer and report-group filter
@@ -56,6 +58,8 @@ public:
     QLabel *lblSummary() const { return m_lblSummary; }
     QChartView *chartHours() const { return m_chartView; }
     QTableWidget *gridHours() const { return m_gridHours; }
+    QTableWidget *gridStations() const { return m_gridStations; }
+    QTableWidget *gridCooks() const { return m_gridCooks; }
     QPushButton *btnExport() const { return m_btnExport; }
 
     static const QString EmptyDayText; // "No orders have been prepared today."
@@ -63,6 +67,7 @@ public:
 private:
     void BuildWindow();
     void ShowChart(const TServiceDay &day);
+    QTableWidget *NewGrid(const QString &name, const QStringList &headers);
 
     platform::SqlConnection *m_con;
     TServiceDay m_day;
@@ -72,6 +77,10 @@ private:
     QLabel *m_lblEmpty = nullptr;
     QChartView *m_chartView = nullptr;
     QTableWidget *m_gridHours = nullptr;
+    QWidget *m_pnlStations = nullptr;
+    QTableWidget *m_gridStations = nullptr;
+    QWidget *m_pnlCooks = nullptr;
+    QTableWidget *m_gridCooks = nullptr;
     QPushButton *m_btnExport = nullptr;
     QPushButton *m_btnClose = nullptr;
 };

@@ -1,13 +1,17 @@
 #include "clsSpeedOfService.h"
 
+#include "kitchen/clsGalleySettings.h"
+
 #include "staff/modStaff.h"
 
+#include "platform/DbError.h"
 #include "platform/SqlQuery.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -50,6 +54,34 @@ const QString DateForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 qint64 WallSeconds(const QDateTime &when)
 {
     return when.date().toJulianDay() * 86400 + when.time().msecsSinceStartOfDay() / 1000;
+}
+
+const QString StationTable = QStringLiteral("KitchenStationDone");
+
+// The statement failed because the table is not there (a database made before it):
+// SQLite says "no such table: T", SQL Server "Invalid object name 'T'".
+bool MissingTable(const platform::DbError &error, const QString &table)
+{
+    const QString &text = error.Message();
+    return text.contains(table, Qt::CaseInsensitive)
+        && (text.contains(u"no such table", Qt::CaseInsensitive)
+            || text.contains(u"invalid object name", Qt::CaseInsensitive));
+}
+
+QString CsvRecord(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted << CsvField(field);
+    return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+// Orders, AverageSeconds, MedianSeconds, P90Seconds.
+QStringList CsvFigures(const TServiceFigures &figures)
+{
+    return {QString::number(figures.Count), QString::number(figures.AverageSeconds, 'f', 1),
+            QString::number(figures.MedianSeconds, 'f', 1),
+            QString::number(figures.Percentile90Seconds)};
 }
 
 } // namespace
@@ -214,7 +246,151 @@ TServiceDay TSpeedOfService::Load(const TServiceFilter &filter, QTime dayStart,
         order.Cooked = platform::ParseDbDateTime(query.FieldByName(u"Cooked").Value());
         orders.push_back(order);
     }
-    return SummariseServiceDay(start, std::move(orders));
+    TServiceDay day = SummariseServiceDay(start, std::move(orders));
+    if (day.Orders.empty())
+        return day;
+    // The day's orders by number range; rows of other orders in it are passed over.
+    const auto [first, last] = std::minmax_element(
+        day.Orders.begin(), day.Orders.end(),
+        [](const TServiceOrder &a, const TServiceOrder &b) { return a.InvoiceNum < b.InvoiceNum; });
+    const QVariantMap range {{QStringLiteral("FirstInvoice"), first->InvoiceNum},
+                             {QStringLiteral("LastInvoice"), last->InvoiceNum}};
+    LoadStations(day, range);
+    LoadCooks(day, range);
+    return day;
+}
+
+void TSpeedOfService::LoadStations(TServiceDay &day, const QVariantMap &invoiceRange)
+{
+    std::map<int, const TServiceOrder *> orders;
+    for (const TServiceOrder &order : day.Orders)
+        orders.emplace(order.InvoiceNum, &order);
+
+    platform::SqlQuery query(m_connection);
+    query.SetSQL({
+        QStringLiteral("SELECT KitchenStationDone.InvoiceNum, KitchenStationDone.StationTill,"),
+        QStringLiteral("KitchenStationDone.LineItemID, KitchenStationDone.DoneAt,"),
+        QStringLiteral("KitchenStationDone.Undone, KitchenStationDone.Recalls,"),
+        QStringLiteral("SysData.[Value] AS StationName"),
+        QStringLiteral("FROM KitchenStationDone"),
+        QStringLiteral("LEFT OUTER JOIN SysData"),
+        QStringLiteral(
+            "\tON SysData.[Class] = CAST(KitchenStationDone.StationTill AS varchar(10))"),
+        QStringLiteral("\tAND SysData.Item = :StationNameItem"),
+        QStringLiteral(
+            "WHERE KitchenStationDone.InvoiceNum BETWEEN :FirstInvoice AND :LastInvoice"),
+        // A line's press counts for its recalls only.
+        QStringLiteral("AND (KitchenStationDone.LineItemID = 0 OR KitchenStationDone.Recalls > 0)"),
+    });
+    QVariantMap params = invoiceRange;
+    params.insert(QStringLiteral("StationNameItem"), TGalleyFilters::StationNameItem);
+    query.SetParams(params);
+    ++m_lastStatements;
+    try {
+        query.Open();
+    } catch (const platform::DbError &e) {
+        if (MissingTable(e, StationTable))
+            return;
+        throw;
+    }
+
+    struct TStation
+    {
+        TServiceStation Station;
+        std::vector<qint64> Seconds;
+    };
+    std::map<int, TStation> stations;
+    for (; !query.Eof(); query.Next()) {
+        const auto found = orders.find(query.FieldByName(u"InvoiceNum").AsInteger());
+        if (found == orders.end())
+            continue;
+        const int till = query.FieldByName(u"StationTill").AsInteger();
+        TStation &station = stations[till];
+        if (station.Station.Name.isEmpty()) {
+            station.Station.Till = till;
+            station.Station.Name = query.FieldByName(u"StationName").AsString().trimmed();
+            if (station.Station.Name.isEmpty())
+                station.Station.Name = QStringLiteral("STATION %1").arg(till);
+        }
+        const int recalls = query.FieldByName(u"Recalls").AsInteger();
+        station.Station.Recalls += recalls;
+        day.Recalls += recalls;
+        // Only the station's whole part counts as its time; an undone press is not done.
+        if (query.FieldByName(u"LineItemID").AsInteger() != 0
+            || query.FieldByName(u"Undone").AsBoolean())
+            continue;
+        const TServiceOrder &order = *found->second;
+        const QDateTime done = platform::ParseDbDateTime(query.FieldByName(u"DoneAt").Value());
+        if (!done.isValid() || !order.Ordered.isValid())
+            continue;
+        const qint64 seconds = WallSeconds(done) - WallSeconds(order.Ordered);
+        if (seconds >= 0)
+            station.Seconds.push_back(seconds);
+    }
+    for (auto &[till, station] : stations) {
+        station.Station.Figures = ComputeServiceFigures(std::move(station.Seconds));
+        day.Stations.push_back(std::move(station.Station));
+    }
+}
+
+void TSpeedOfService::LoadCooks(TServiceDay &day, const QVariantMap &invoiceRange)
+{
+    std::map<int, qint64> counted; // InvoiceNum -> Seconds
+    for (const TServiceOrder &order : day.Orders)
+        if (!order.Unreadable && !order.PreparedBeforePlaced())
+            counted.emplace(order.InvoiceNum, order.Seconds);
+
+    platform::SqlQuery query(m_connection);
+    query.SetSQL({
+        QStringLiteral("SELECT GYStaffLinkInvoices.fkInvoiceNum AS InvoiceNum,"),
+        QStringLiteral("GYStaffLinkInvoices.fkEmpNum AS EmpNum, Employee.FirstName,"),
+        QStringLiteral("Employee.Lastname"),
+        QStringLiteral("FROM GYStaffLinkInvoices"),
+        QStringLiteral(
+            "LEFT OUTER JOIN Employee ON Employee.EmpNum = GYStaffLinkInvoices.fkEmpNum"),
+        QStringLiteral("WHERE GYStaffLinkInvoices.fkInvoiceNum BETWEEN :FirstInvoice AND "
+                       ":LastInvoice"),
+    });
+    query.SetParams(invoiceRange);
+    ++m_lastStatements;
+    query.Open();
+
+    // Employee numbers compare without regard to case, as the database joins them.
+    struct TCook
+    {
+        TServiceCook Cook;
+        std::vector<qint64> Seconds;
+    };
+    std::map<QString, TCook> cooks;
+    std::set<std::pair<QString, int>> links; // an order linked twice counts once
+    for (; !query.Eof(); query.Next()) {
+        const int invoiceNum = query.FieldByName(u"InvoiceNum").AsInteger();
+        const auto found = counted.find(invoiceNum);
+        const QString empNum = query.FieldByName(u"EmpNum").AsString().trimmed();
+        if (found == counted.end() || empNum.isEmpty())
+            continue;
+        const QString key = empNum.toUpper();
+        if (!links.emplace(key, invoiceNum).second)
+            continue;
+        TCook &cook = cooks[key];
+        if (cook.Cook.EmpNum.isEmpty()) {
+            cook.Cook.EmpNum = empNum;
+            cook.Cook.Name = (query.FieldByName(u"FirstName").AsString() + QLatin1Char(' ')
+                              + query.FieldByName(u"Lastname").AsString())
+                                 .simplified();
+            if (cook.Cook.Name.isEmpty())
+                cook.Cook.Name = empNum;
+        }
+        cook.Seconds.push_back(found->second);
+    }
+    for (auto &[key, cook] : cooks) {
+        cook.Cook.Figures = ComputeServiceFigures(std::move(cook.Seconds));
+        day.Cooks.push_back(std::move(cook.Cook));
+    }
+    std::stable_sort(day.Cooks.begin(), day.Cooks.end(),
+                     [](const TServiceCook &a, const TServiceCook &b) {
+                         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+                     });
 }
 
 QString CsvField(const QString &text)
@@ -246,10 +422,20 @@ QString ServiceCsv(const TServiceDay &day)
             order.Unreadable ? QString() : QString::number(order.Seconds),
             note,
         };
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted << CsvField(field);
-        csv += quoted.join(QLatin1Char(',')) + crlf;
+        csv += CsvRecord(fields);
+    }
+    if (!day.Stations.empty()) {
+        csv += crlf
+            + QStringLiteral("Station,Orders,AverageSeconds,MedianSeconds,P90Seconds,Recalls")
+            + crlf;
+        for (const TServiceStation &station : day.Stations)
+            csv += CsvRecord(QStringList {station.Name} + CsvFigures(station.Figures)
+                             + QStringList {QString::number(station.Recalls)});
+    }
+    if (!day.Cooks.empty()) {
+        csv += crlf + QStringLiteral("Cook,Orders,AverageSeconds,MedianSeconds,P90Seconds") + crlf;
+        for (const TServiceCook &cook : day.Cooks)
+            csv += CsvRecord(QStringList {cook.Name} + CsvFigures(cook.Figures));
     }
     return csv;
 }

@@ -16,12 +16,18 @@
 // Durations are whole seconds on the wall clock, as the tills and the server write their
 // times (an hour the clocks skip is not taken out). Headless; main thread (the connection's
 // thread).
+//
+// The same orders also give figures per kitchen station (from the order's time to the
+// station's press of its whole part, KitchenStationDone) with the recalls each station
+// had, and per cook assigned to the order (GYStaffLinkInvoices). A database made before
+// stations existed has no KitchenStationDone: no station figures and no recalls.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -68,6 +74,24 @@ struct TServiceHour
     TServiceFigures Figures;
 };
 
+// One station's part of the day's orders: times of its presses (whole part, not undone)
+// and how often its presses were undone.
+struct TServiceStation
+{
+    int Till = 0; // the station monitor's till number
+    QString Name; // "GY STATION NAME", else "STATION <till>"
+    TServiceFigures Figures;
+    int Recalls = 0;
+};
+
+// One cook's counted orders, timed as the day's are.
+struct TServiceCook
+{
+    QString EmpNum;
+    QString Name; // first and last name, else the employee number
+    TServiceFigures Figures;
+};
+
 // A business day's figures.
 struct TServiceDay
 {
@@ -78,6 +102,9 @@ struct TServiceDay
     std::vector<TServiceHour> Hours; // hours with counted orders, earliest first
     int PreparedBeforePlaced = 0; // orders skipped: stamped done before they were placed
     int Unreadable = 0; // orders skipped: a time that does not read as a date
+    std::vector<TServiceStation> Stations; // stations with a row for the day's orders, by till
+    std::vector<TServiceCook> Cooks; // cooks of counted orders, by name
+    int Recalls = 0; // all stations' recalls of the day's orders
 
     bool IsEmpty() const { return Overall.Count == 0; }
 };
@@ -97,7 +124,8 @@ struct TServiceFilter
     int ReportGroupID = 0; // 0 = every report group
 };
 
-// Reads a business day's prepared orders with one statement, every value bound.
+// Reads a business day's prepared orders with one statement, every value bound, then the
+// stations' presses and the cooks of those orders with one statement each.
 class TSpeedOfService
 {
 public:
@@ -110,16 +138,20 @@ public:
     // Prepared, a cooked time) placed in it that pass the filter and have at least one line
     // this kitchen shows (a kitchen product of the report group, on one of the filter's
     // printers). A till filter whose entries are not numbers, or a printer filter without
-    // printers, passes nothing: no statement runs. Throws platform::DbError on a database
-    // failure.
+    // printers, passes nothing: no statement runs. Stations and cooks are read only for a
+    // day with orders. Throws platform::DbError on a database failure, except that a
+    // missing KitchenStationDone leaves the stations empty.
     TServiceDay Load(const TServiceFilter &filter, QTime dayStart, const QDateTime &moment);
 
     // The statement text Load runs for the filter (parameters named :Name).
     static QStringList Statement(const TServiceFilter &filter);
-    // Statements run by the last Load (0 or 1).
+    // Statements run by the last Load (0 to 3).
     int LastStatements() const { return m_lastStatements; }
 
 private:
+    void LoadStations(TServiceDay &day, const QVariantMap &invoiceRange);
+    void LoadCooks(TServiceDay &day, const QVariantMap &invoiceRange);
+
     platform::SqlConnection *m_connection;
     int m_lastStatements = 0;
 };
@@ -129,7 +161,10 @@ private:
 QString CsvField(const QString &text);
 // The day's orders as CSV (RFC 4180: comma-separated, CRLF after every record, a header
 // record first): InvoiceNum, OrderNum, TillID, Ordered, Prepared (yyyy-MM-dd HH:mm:ss),
-// Seconds, Note ("prepared before it was placed", "time unreadable" or empty).
+// Seconds, Note ("prepared before it was placed", "time unreadable" or empty). Then, when
+// the day has any, after an empty record each: the stations (Station, Orders,
+// AverageSeconds, MedianSeconds, P90Seconds, Recalls) and the cooks (Cook, Orders,
+// AverageSeconds, MedianSeconds, P90Seconds), each with its header record.
 QString ServiceCsv(const TServiceDay &day);
 
 // A duration for the window: "m:ss", or "h:mm:ss" from an hour on; rounded to the second.

@@ -1,6 +1,7 @@
 // Speed of service: the figures and their percentile rule, the business day's bounds, the
-// orders skipped, the monitor's filters, the CSV text, and the window (the empty day, the
-// chart, the export) opened from the main window's menu.
+// orders skipped, the monitor's filters, the stations, cooks and recalls, the CSV text, and
+// the window (the empty day, the chart, the tables, the export) opened from the main
+// window's menu.
 
 #include "kitchen/FMain.h"
 #include "kitchen/FSpeedOfService.h"
@@ -196,7 +197,7 @@ TEST_F(SpeedOfServiceDb, KnownTimesPerHourWithTheDaysBoundsAndSkippedOrders)
     Order(95, At(7, 0), 60, 5, "COLA"); // nothing for this kitchen
 
     const TServiceDay day = Service.Load(TServiceFilter(), DayStart, Now);
-    EXPECT_EQ(Service.LastStatements(), 1);
+    EXPECT_EQ(Service.LastStatements(), 3); // the orders, then their stations and cooks
     EXPECT_EQ(day.DayStart, At(5, 0));
     EXPECT_EQ(day.DayEnd, At(5, 0, 0, 12));
     EXPECT_EQ(Counted(day), (QList<int> {101, 102, 103, 104, 105, 106}));
@@ -242,7 +243,7 @@ struct FilterCase
     const char *name;
     TServiceFilter filter;
     QList<int> counted;
-    int statements;
+    int statements; // the orders' (0 or 1), then stations' and cooks' when there are orders
 };
 
 void PrintTo(const FilterCase &c, std::ostream *os)
@@ -291,20 +292,20 @@ TServiceFilter ReportGroup(int id)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpeedOfServiceFilters,
-    ::testing::Values(FilterCase {"NoFilter", {}, {101, 102, 103}, 1},
+    ::testing::Values(FilterCase {"NoFilter", {}, {101, 102, 103}, 3},
                       FilterCase {
-                          "TillFilterOff", {false, {"1"}, false, {}, 0}, {101, 102, 103}, 1},
-                      FilterCase {"OneTill", Tills({"2"}), {102}, 1},
-                      FilterCase {"UnassignedAndTill1", Tills({"0", "1"}), {101, 103}, 1},
-                      FilterCase {"UnassignedOnly", Tills({"0"}), {103}, 1},
+                          "TillFilterOff", {false, {"1"}, false, {}, 0}, {101, 102, 103}, 3},
+                      FilterCase {"OneTill", Tills({"2"}), {102}, 3},
+                      FilterCase {"UnassignedAndTill1", Tills({"0", "1"}), {101, 103}, 3},
+                      FilterCase {"UnassignedOnly", Tills({"0"}), {103}, 3},
                       // Stored text that is not a number never reaches the statement.
-                      FilterCase {"TextInTheListIsSkipped", Tills({"2", "1) OR (1=1"}), {102}, 1},
+                      FilterCase {"TextInTheListIsSkipped", Tills({"2", "1) OR (1=1"}), {102}, 3},
                       FilterCase {"NoTillChosen", Tills({}), {}, 0},
-                      FilterCase {"GrillPrinter", Printers({2}), {102}, 1},
-                      FilterCase {"BothPrinters", Printers({1, 2}), {101, 102, 103}, 1},
+                      FilterCase {"GrillPrinter", Printers({2}), {102}, 3},
+                      FilterCase {"BothPrinters", Printers({1, 2}), {101, 102, 103}, 3},
                       FilterCase {"BarPrinterOnly", Printers({3}), {}, 1},
                       FilterCase {"NoPrinterChosen", Printers({}), {}, 0},
-                      FilterCase {"ReportGroupPizza", ReportGroup(7), {101, 103}, 1}),
+                      FilterCase {"ReportGroupPizza", ReportGroup(7), {101, 103}, 3}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SpeedOfServiceDb, CsvOfTheOrdersWithTheSkippedOnesNoted)
@@ -428,6 +429,147 @@ TEST_F(SpeedOfServiceWindow, AFailedReadIsReportedOnceAndTheWindowIsNotOpened)
         << text.toStdString();
     EXPECT_TRUE(text.endsWith("Exception Raised In: TfrmSpeedOfService.Refresh"))
         << text.toStdString();
+}
+
+// --- stations, cooks and recalls -------------------------------------------------------
+
+// Three orders of the day (101: 10 min, 103: 15 min, 105: 5 min) and an invoice 102 that
+// was removed, with the presses of stations 3 ("GRILL") and 4 (no name of its own) and the
+// cooks linked to them.
+class SpeedOfServiceStations : public SpeedOfServiceWindow
+{
+protected:
+    SpeedOfServiceStations()
+    {
+        Order(101, At(9, 0), 600);
+        Order(103, At(9, 20), 900);
+        Order(105, At(10, 0), 300);
+        Db.Exec("INSERT INTO SysData ([Class], Item, [Value]) VALUES ('3', 'GY STATION NAME', "
+                "'GRILL'); INSERT INTO SysData ([Class], Item, [Value]) "
+                "VALUES ('4', 'GY STATION REPORTGROUP', '0')");
+        struct Press
+        {
+            int invoiceNum;
+            int stationTill;
+            int lineItemID;
+            QDateTime doneAt;
+            int undone;
+            int recalls;
+        };
+        const Press presses[] = {
+            {101, 3, 0, At(9, 2), 0, 0}, // 2 min
+            {103, 3, 0, At(9, 24), 0, 0}, // 4 min
+            {105, 3, 0, At(10, 6), 0, 0}, // 6 min
+            {101, 3, 7, At(9, 1), 0, 1}, // one line: a recall, not a time
+            {101, 4, 0, At(9, 5), 0, 0}, // 5 min
+            {103, 4, 0, At(9, 21), 1, 2}, // undone since: recalls, not a time
+            {105, 4, 0, At(10, 8, 20), 0, 0}, // 8 min 20 s
+            {102, 3, 0, At(9, 15), 0, 5}, // the removed invoice: nothing
+        };
+        for (const Press &p : presses)
+            Db.Exec(QStringLiteral("INSERT INTO KitchenStationDone (InvoiceNum, StationTill, "
+                                   "LineItemID, DoneAt, Undone, Recalls) "
+                                   "VALUES (%1, %2, %3, '%4', %5, %6)")
+                        .arg(p.invoiceNum)
+                        .arg(p.stationTill)
+                        .arg(p.lineItemID)
+                        .arg(Stamp(p.doneAt))
+                        .arg(p.undone)
+                        .arg(p.recalls));
+        // E1 twice on 101 and in other letters on 103; E2 has no employee row.
+        Db.Exec("INSERT INTO Employee (EmpNum, FirstName, Lastname) VALUES ('E1', 'Ann', 'Cook')");
+        Db.Exec("INSERT INTO GYStaffLinkInvoices (fkEmpNum, fkInvoiceNum) VALUES ('E1', 101), "
+                "('E1', 101), ('e1', 103), ('E2', 105), ('E1', 102)");
+    }
+
+    static QStringList Row(const QTableWidget *grid, int row)
+    {
+        QStringList cells;
+        for (int col = 0; col < grid->columnCount(); ++col)
+            cells << grid->item(row, col)->text();
+        return cells;
+    }
+};
+
+TEST_F(SpeedOfServiceStations, FiguresPerStationAndCookWithTheRecallsAndTheirCsv)
+{
+    const TServiceDay day = Service.Load(TServiceFilter(), DayStart, Now);
+    EXPECT_EQ(Service.LastStatements(), 3);
+
+    struct StationRow
+    {
+        int till;
+        QString name;
+        TServiceFigures figures;
+        int recalls;
+    };
+    const StationRow stations[] = {
+        {3, "GRILL", {3, 240, 240, 360}, 1},
+        {4, "STATION 4", {2, 400, 400, 500}, 2},
+    };
+    ASSERT_EQ(day.Stations.size(), std::size(stations));
+    for (size_t i = 0; i < std::size(stations); ++i) {
+        EXPECT_EQ(day.Stations[i].Till, stations[i].till) << i;
+        EXPECT_EQ(day.Stations[i].Name, stations[i].name) << i;
+        EXPECT_EQ(day.Stations[i].Figures, stations[i].figures) << i;
+        EXPECT_EQ(day.Stations[i].Recalls, stations[i].recalls) << i;
+    }
+    EXPECT_EQ(day.Recalls, 3);
+
+    ASSERT_EQ(day.Cooks.size(), 2u);
+    EXPECT_EQ(day.Cooks[0].Name, "Ann Cook");
+    EXPECT_EQ(day.Cooks[0].Figures, (TServiceFigures {2, 750, 750, 900}));
+    EXPECT_EQ(day.Cooks[1].Name, "E2");
+    EXPECT_EQ(day.Cooks[1].Figures, (TServiceFigures {1, 300, 300, 300}));
+
+    // The orders' records stay as they were; the tables follow.
+    TServiceDay ordersOnly = day;
+    ordersOnly.Stations.clear();
+    ordersOnly.Cooks.clear();
+    EXPECT_EQ(ServiceCsv(day),
+              ServiceCsv(ordersOnly)
+                  + "\r\nStation,Orders,AverageSeconds,MedianSeconds,P90Seconds,Recalls\r\n"
+                    "GRILL,3,240.0,240.0,360,1\r\n"
+                    "STATION 4,2,400.0,400.0,500,2\r\n"
+                    "\r\nCook,Orders,AverageSeconds,MedianSeconds,P90Seconds\r\n"
+                    "Ann Cook,2,750.0,750.0,900\r\n"
+                    "E2,1,300.0,300.0,300\r\n");
+}
+
+TEST_F(SpeedOfServiceStations, TheWindowShowsStationsCooksAndTheDaysRecalls)
+{
+    ASSERT_TRUE(Window.Refresh());
+    Window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window.lblSummary()->text(),
+              "Orders: 3    Average: 10:00    Median: 10:00    90%: 15:00    Recalls: 3");
+    ASSERT_TRUE(Window.gridStations()->isVisible());
+    ASSERT_EQ(Window.gridStations()->rowCount(), 2);
+    EXPECT_EQ(Row(Window.gridStations(), 0),
+              (QStringList {"GRILL", "3", "4:00", "4:00", "6:00", "1"}));
+    EXPECT_EQ(Row(Window.gridStations(), 1),
+              (QStringList {"STATION 4", "2", "6:40", "6:40", "8:20", "2"}));
+    ASSERT_TRUE(Window.gridCooks()->isVisible());
+    ASSERT_EQ(Window.gridCooks()->rowCount(), 2);
+    EXPECT_EQ(Row(Window.gridCooks(), 0),
+              (QStringList {"Ann Cook", "2", "12:30", "12:30", "15:00"}));
+    EXPECT_EQ(Row(Window.gridCooks(), 1), (QStringList {"E2", "1", "5:00", "5:00", "5:00"}));
+}
+
+// A database made before stations existed: no message, no stations, the cooks as before.
+TEST_F(SpeedOfServiceStations, ADatabaseWithoutTheStationTableShowsCooksAndNoError)
+{
+    Db.Exec("DROP TABLE KitchenStationDone");
+    ASSERT_TRUE(Window.Refresh());
+    Window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dialogs.RequestsOfKind("MsgDlg").isEmpty());
+    EXPECT_TRUE(Window.Day().Stations.empty());
+    EXPECT_EQ(Window.Day().Recalls, 0);
+    EXPECT_FALSE(Window.gridStations()->isVisible());
+    EXPECT_EQ(Window.lblSummary()->text(),
+              "Orders: 3    Average: 10:00    Median: 10:00    90%: 15:00");
+    EXPECT_EQ(Window.gridCooks()->rowCount(), 2);
 }
 
 // The menu item opens the window with the monitor's own filter.
