@@ -36,6 +36,18 @@
 // header re-evaluated against the clock, the changed ones written and repainted. /0: a
 // second later (most headers unchanged), /1: a minute later (every header changes).
 //
+// BM_PollNothingNewStation / BM_PollNothingNewExpo: the same poll on a station (till 11,
+// report group 1, "Follow other screens" on) and on the expo (till 19): the stations declared
+// in SysData and the marks of the 600 are read too (two more statements; the items' report
+// groups are read once). The file declares four stations (tills 11 to 14, the kitchen
+// printer, report groups 1 to 4) and holds the marks of stations 11 and 12 for every other
+// order of the 600.
+// BM_ExpoPoll600: the expo's station status for the 600 held orders alone
+// (TStationDb::ReadMarks of every station, one statement). Counter: marks read.
+// BM_StationDone: a station's Done from the key to the journal: the stations the order needs
+// (from its lines held) and the press recorded in the bump journal (on the disk when it
+// returns); the database's write runs later on the poll's thread.
+//
 // BM_FollowPoll600: the statement "Follow other screens" adds to each poll alone
 // (TDbManager::GetChangedStatus) for the 600 held orders, whose flags the database holds
 // as the monitor does, so no row comes back: the steady cost. Counter: statements (one).
@@ -61,6 +73,7 @@
 
 #include "framework/clsGenericDB.h"
 #include "orders/clsDbManager.h"
+#include "orders/clsStationDb.h"
 #include "orders/modGalley.h"
 #include "printing/clsPricesCodeLinkPrinters.h"
 
@@ -131,6 +144,21 @@ struct PollDatabase
                 out.AddMaker(n);
         }
         out.CommitAndAnalyze();
+        // Four stations on the kitchen printer, one report group each; the first two have
+        // done their part of every other live order.
+        for (int till = 11; till <= 14; ++till)
+            db.Exec(QStringLiteral("INSERT INTO SysData ([Class], Item, [Value]) VALUES "
+                                   "('%1', 'GY STATION NAME', 'S%1'), "
+                                   "('%1', 'GY STATION REPORTGROUP', '%2'), "
+                                   "('%1', 'GY PRINTERFILTER', '1'), "
+                                   "('%1', 'GY PRINTERFILTER IDS', '1')")
+                        .arg(till)
+                        .arg(till - 10));
+        db.Exec(QStringLiteral(
+                    "INSERT INTO KitchenStationDone (InvoiceNum, StationTill, LineItemID, DoneAt) "
+                    "SELECT InvoiceNum, s.Till, 0, [Date] FROM Invoices, (SELECT 11 AS Till "
+                    "UNION ALL SELECT 12) s WHERE InvoiceNum > %1 AND InvoiceNum % 2 = 0")
+                    .arg(kHistory));
     }
 
     // Sets the Status of the overrung orders (0 = live again).
@@ -322,13 +350,27 @@ private:
     sqlite3 *m_raw = nullptr;
 };
 
+// What the monitor is: one screen, a station or the expo.
+enum class TScreen { Single, Station, Expo };
+
 // A monitor holding the 600, six of them overrung since they were fetched.
-std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state, bool follow = false)
+std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state, bool follow = false,
+                                               TScreen screen = TScreen::Single)
 {
     PollDatabase &data = Database();
     data.SetOverrung(0);
     auto monitor = std::make_unique<Monitor>();
     monitor->settings.Galley.FollowOtherScreens = follow;
+    if (screen == TScreen::Station) {
+        monitor->settings.Galley.StationMode = true;
+        monitor->settings.TillID = 11;
+        monitor->settings.ReportGroupID = 1;
+        monitor->settings.Filters.PrinterFilterEnabled = true;
+        monitor->settings.Filters.PrinterFilterIDs = {1};
+    } else if (screen == TScreen::Expo) {
+        monitor->settings.Galley.ExpoMode = true;
+        monitor->settings.TillID = 19;
+    }
     monitor->Poll(); // the earlier poll that fetched the 600
     data.SetOverrung(1);
     monitor->Poll(); // ... and the one that saw them overrung
@@ -340,9 +382,9 @@ std::unique_ptr<Monitor> MonitorWithOrdersHeld(benchmark::State &state, bool fol
 }
 
 void PollNothingNew(benchmark::State &state, bool follow, int writtenBumps = 0,
-                    bool everything = false)
+                    bool everything = false, TScreen screen = TScreen::Single)
 {
-    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, follow);
+    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, follow, screen);
     if (everything) {
         // Highlight words, and lines wrapped at the columns' width as the window measures it.
         monitor->orders.SetHighlighter(THighlighter(
@@ -441,6 +483,63 @@ void BM_PollNothingNewAll(benchmark::State &state)
     PollNothingNew(state, true, 0, true);
 }
 BENCHMARK(BM_PollNothingNewAll)->Unit(benchmark::kMicrosecond);
+
+void BM_PollNothingNewStation(benchmark::State &state)
+{
+    PollNothingNew(state, true, 0, false, TScreen::Station);
+}
+BENCHMARK(BM_PollNothingNewStation)->Unit(benchmark::kMicrosecond);
+
+void BM_PollNothingNewExpo(benchmark::State &state)
+{
+    PollNothingNew(state, true, 0, false, TScreen::Expo);
+}
+BENCHMARK(BM_PollNothingNewExpo)->Unit(benchmark::kMicrosecond);
+
+void BM_ExpoPoll600(benchmark::State &state)
+{
+    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, false, TScreen::Expo);
+    TStationDb stations(&monitor->con);
+    const int first = Database().firstOrder;
+    const int last = first + kOrders - 1;
+    const qint64 before = monitor->con.StatementCount();
+    size_t marks = 0;
+    for (auto _ : state)
+        marks = stations.ReadMarks(first, last, 0).size();
+    if (marks != size_t(kOrders)) // two stations, every other order
+        state.SkipWithError("the expo should read 600 marks");
+    state.counters["marks"] = double(marks);
+    state.counters["statements"]
+        = double(monitor->con.StatementCount() - before) / double(state.iterations());
+}
+BENCHMARK(BM_ExpoPoll600)->Unit(benchmark::kMillisecond);
+
+void BM_StationDone(benchmark::State &state)
+{
+    std::unique_ptr<Monitor> monitor = MonitorWithOrdersHeld(state, true, TScreen::Station);
+    QTemporaryDir journalDir;
+    TBumpQueue bumps(journalDir.filePath(QStringLiteral("journal.db")), QStringLiteral("bench"));
+    if (!bumps.Open()) {
+        state.SkipWithError("the bump journal could not be opened");
+        return;
+    }
+    int i = 0;
+    size_t needed = 0;
+    for (auto _ : state) {
+        TBump press;
+        press.InvoiceNum = monitor->orders.Items(i++ % kOrders)->InvoiceNum();
+        press.Station = monitor->settings.TillID;
+        press.Needed = monitor->refresh.Needed(press.InvoiceNum);
+        needed += press.Needed.size();
+        if (bumps.Press(std::move(press), Database().now).ID <= 0) {
+            state.SkipWithError("the press was not journalled");
+            break;
+        }
+    }
+    state.counters["stations_needed"] = double(needed) / double(state.iterations());
+    state.SetLabel(journalDir.path().toStdString());
+}
+BENCHMARK(BM_StationDone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FollowPoll600(benchmark::State &state)
 {

@@ -181,14 +181,8 @@ void TOrderPoller::ReadStations(const TPollRequest &request, TPollResult &result
             m_stationTableReady = true;
         }
         result.StationItems = stations.ReadItems(StationItemNames());
-        const bool grouped = std::any_of(
-            result.StationItems.begin(), result.StationItems.end(), [](const TStationItem &item) {
-                return item.Item.compare(TGalleyFilters::StationReportGroupItem,
-                                         Qt::CaseInsensitive)
-                    == 0
-                    && item.Value.trimmed().toInt() > 0;
-            });
-        if (grouped && (!m_codeGroups || request.Reset))
+        // The report groups of the items change with the menu, not from poll to poll.
+        if (!m_codeGroups || request.Reset)
             m_codeGroups = std::make_shared<const std::map<QString, int>>(stations.CodeGroups());
         result.CodeGroups = m_codeGroups;
         int first = 0;

@@ -36,7 +36,9 @@ TPollRequest TOrderRefresh::MakeRequest(bool reset, const TMonitorSettings &sett
     request.Reset = reset;
     request.TillFilterEnabled = settings.Filters.TillFilterEnabled;
     request.TillFilterIDs = settings.Filters.TillFilterIDs;
-    request.ReportGroupID = settings.ReportGroupID;
+    // A station reads every kitchen line: the other stations' lines tell which stations an
+    // order needs. Its own report group is kept when the lines are shown (LineShown).
+    request.ReportGroupID = settings.Station() ? 0 : settings.ReportGroupID;
     request.Now = m_db.Now();
     request.Stations = settings.Station() || settings.Expo();
     request.StationTill = settings.Station() ? settings.TillID : 0;
@@ -94,6 +96,7 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettin
         m_noItems.clear();
         m_lines.clear();
         m_dbPrepared.clear();
+        m_needed.clear();
     }
     TakeStations(result);
     if (result.Request.FetchOrders)
@@ -127,6 +130,7 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettin
         if (index < 0)
             continue;
         TDisplayInvoice *order = m_orders.Items(index);
+        m_needed.erase(invoiceNum);
         const bool hadNoItems = m_noItems.erase(invoiceNum) > 0;
         const int shownAdded = BuildLines(*order, m_lines[invoiceNum], settings);
         if (order->Lineitems()->Count() == 0 && hadNoItems)
@@ -178,6 +182,8 @@ TPollReport TOrderRefresh::Apply(const TPollResult &result, const TMonitorSettin
         std::erase_if(m_lines, [this](const auto &held) {
             return m_orders.IndexOfInvoiceNum(held.first) < 0;
         });
+        std::erase_if(m_needed,
+                      [this](const auto &held) { return m_lines.count(held.first) == 0; });
     }
 
     if (result.FetchFailed) {
@@ -216,6 +222,7 @@ void TOrderRefresh::AddOrder(const TPolledOrder &polled, const TMonitorSettings 
     order->SetRecalled(Recalled.count(polled.InvoiceNum) > 0);
     THeldLines &held = m_lines[polled.InvoiceNum];
     held.clear();
+    m_needed.erase(polled.InvoiceNum);
     for (const TPolledLine &line : polled.Lines)
         held.push_back({line});
     if (polled.Lines.empty()) {
@@ -347,16 +354,24 @@ std::set<int> TOrderRefresh::TakeLineChanges(const TPollResult &result, std::set
 bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
                               const TMonitorSettings &settings)
 {
-    return !settings.Filters.PrinterFilterEnabled
+    const bool shown = !settings.Filters.PrinterFilterEnabled
         || PrinterFilterShows(m_printerLinks, settings.Filters.PrinterFilterIDs, code,
                               previousShown);
+    if (!shown || !settings.Station() || settings.ReportGroupID <= 0)
+        return shown;
+    const auto group = m_codeGroups ? m_codeGroups->find(code.trimmed().toUpper())
+                                    : std::map<QString, int>::const_iterator();
+    return m_codeGroups && group != m_codeGroups->end() && group->second == settings.ReportGroupID;
 }
 
 void TOrderRefresh::TakeStations(const TPollResult &result)
 {
     if (!result.StationsRead)
         return;
-    m_stations = StationsFromItems(result.StationItems);
+    std::vector<TStationDef> stations = StationsFromItems(result.StationItems);
+    if (stations != m_stations || result.CodeGroups != m_codeGroups)
+        m_needed.clear();
+    m_stations = std::move(stations);
     m_codeGroups = result.CodeGroups;
     m_marks.clear();
     for (const TStationMark &mark : result.StationMarks)
@@ -365,6 +380,8 @@ void TOrderRefresh::TakeStations(const TPollResult &result)
 
 std::vector<int> TOrderRefresh::Needed(int invoiceNum) const
 {
+    if (const auto known = m_needed.find(invoiceNum); known != m_needed.end())
+        return known->second;
     const auto held = m_lines.find(invoiceNum);
     if (held == m_lines.end())
         return {};
@@ -375,7 +392,8 @@ std::vector<int> TOrderRefresh::Needed(int invoiceNum) const
     std::stable_sort(lines.begin(), lines.end(), [](const TPolledLine &a, const TPolledLine &b) {
         return std::pair(a.LineNum, a.LineItemID) < std::pair(b.LineNum, b.LineItemID);
     });
-    return StationsNeeded(m_stations, lines, m_printerLinks, m_codeGroups.get());
+    return m_needed[invoiceNum]
+        = StationsNeeded(m_stations, lines, m_printerLinks, m_codeGroups.get());
 }
 
 std::vector<TStationProgress> TOrderRefresh::Progress(int invoiceNum) const

@@ -144,6 +144,9 @@ private:
     std::vector<TStationDef> m_stations;
     std::shared_ptr<const std::map<QString, int>> m_codeGroups;
     std::map<int, std::vector<TStationMark>> m_marks; // by order
+    // Needed, by order, while its lines and the stations stay as they are (the expo asks
+    // for every order at every poll).
+    mutable std::map<int, std::vector<int>> m_needed;
     // A station's orders: the Prepared flag the database holds (a station shows its own part).
     std::map<int, bool> m_dbPrepared;
 };

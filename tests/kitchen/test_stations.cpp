@@ -466,4 +466,66 @@ TEST_F(StationMonitors, AStationsDoneWhileTheDatabaseIsLockedIsWrittenLater)
     EXPECT_TRUE(Dialogs.Requests().isEmpty());
 }
 
+// Find order, on a board whose clock says 20:00: an order done two hours ago is selected in
+// the prepared view; one of the morning (out of the board's three hours) is read from the
+// database and shown; a number of no order of the day says so.
+TEST_F(StationKitchen, FindOrderShowsAnOrderOfTodayWhereverItIs)
+{
+    const QDateTime now(QDate::currentDate(), QTime(20, 0));
+    const auto order = [&](int invoiceNum, int minutesAgo, bool done) {
+        const QString placed = now.addSecs(-60 * minutesAgo).toString(kTime);
+        Db.Exec(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date], Prepared, "
+                               "TimeStampCooked) VALUES (%1, %1, '%2', %3, %4)")
+                    .arg(invoiceNum)
+                    .arg(placed)
+                    .arg(done ? 1 : 0)
+                    .arg(done ? QStringLiteral("'%1'").arg(
+                             now.addSecs(-60 * (minutesAgo - 10)).toString(kTime))
+                              : QStringLiteral("NULL")));
+        Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, "
+                               "ItemDesc) VALUES (%1, 1, 'BUR', 2, 'Burger')")
+                    .arg(invoiceNum));
+    };
+    order(300, 8 * 60, true); // 12:00, done 12:10
+    order(411, 130, true); // done two hours ago
+    order(412, 5, false);
+    TfrmMain window(&Db.Connection());
+    TMonitorSettings settings = TestSettings();
+    window.SetSettings(settings);
+    window.SetClock([now] { return now; });
+    QTemporaryDir journal;
+    window.JournalPath = journal.filePath(QStringLiteral("j.db"));
+    window.resize(1024, 768);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.WaitForPoll());
+    ASSERT_EQ(window.OrderManager().CurrentView(), osWaiting);
+
+    Dialogs.Queue(platform::DialogAnswer(platform::mrOk, QStringLiteral("411")));
+    window.FindOrder();
+    EXPECT_EQ(window.OrderManager().CurrentView(), osPrepared);
+    ASSERT_TRUE(window.OrderManager().Displayed().Current());
+    EXPECT_EQ(window.OrderManager().Displayed().Current()->InvoiceNum(), 411);
+
+    const int asked = Dialogs.Requests().size();
+    Dialogs.Queue(platform::DialogAnswer(platform::mrOk, QStringLiteral("300")));
+    window.FindOrder();
+    ASSERT_EQ(Dialogs.Requests().size(), asked + 2);
+    const QString shown = Dialogs.Requests().last().Text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Order 300 (invoice 300)\rplaced at 12:00, done "
+                                                "at 12:10")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Burger"))) << shown.toStdString();
+    EXPECT_EQ(window.OrderManager().IndexOfInvoiceNum(300), -1) << "read, not kept";
+
+    for (const char *typed : {"777", "12x"}) {
+        Dialogs.Queue(platform::DialogAnswer(platform::mrOk, QString::fromLatin1(typed)));
+        window.FindOrder();
+        const QString said = Dialogs.Requests().last().Text;
+        EXPECT_TRUE(said == QStringLiteral("Order 777 was not found today")
+                    || said == QStringLiteral("\"12X\" is not an order number"))
+            << said.toStdString();
+    }
+}
+
 } // namespace
