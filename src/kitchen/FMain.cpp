@@ -502,9 +502,14 @@ void TfrmMain::BumpRefused(const TBumpWriteReport::TRefusal &refusal)
     const TBump &bump = refusal.Bump;
     TDisplayInvoice *order = HeldOrder(bump.InvoiceNum);
     const bool gone = refusal.Error.isEmpty() || refusal.Error.contains(QLatin1String("no longer"));
+    // A line's bump refused: the line is drawn as the database holds it.
+    if (!gone && order && bump.LineItemID != 0) {
+        order->SetLineBumped(bump.LineItemID, !bump.Prepared);
+        m_orderManager->LinesChanged({bump.InvoiceNum});
+    }
     // Refused while the order is still in the database: it goes back to where the database
     // holds it, unless the cook has pressed it again since.
-    if (!gone && order && order->Prepared() == bump.Prepared
+    if (!gone && order && bump.LineItemID == 0 && order->Prepared() == bump.Prepared
         && !(m_feed->HasBumps() && m_feed->Bumps().PendingStatus(bump.InvoiceNum))) {
         order->SetPrepared(!bump.Prepared);
         m_orderManager->DisplayFrom(-1);

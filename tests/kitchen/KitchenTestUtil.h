@@ -6,6 +6,7 @@
 #include "kitchen/clsOrderManager.h"
 
 #include "QtPrinters.h"
+#include "TestDatabase.h"
 
 #include <QDateTime>
 #include <QString>
@@ -27,6 +28,22 @@ inline TMonitorSettings TestSettings()
 }
 
 namespace kitchentest {
+
+// A product of the menu: its code, the printer it goes to (none when printer <= 0), and
+// whether it is a modifier that follows the line before it.
+inline void AddProduct(testsupport::TestDatabase &db, int recipe, const char *code, int printer,
+                       bool child = false)
+{
+    db.Exec(QStringLiteral("INSERT INTO Prices (Recipe, Code, IsChild) VALUES (%1, '%2', %3)")
+                .arg(recipe)
+                .arg(QLatin1String(code))
+                .arg(child ? 1 : 0));
+    if (printer > 0)
+        db.Exec(QStringLiteral(
+                    "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %2)")
+                    .arg(recipe)
+                    .arg(printer));
+}
 
 // The colours every test order gets; all different, so a cell's colour tells which rule
 // chose it.

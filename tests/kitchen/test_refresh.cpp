@@ -16,6 +16,7 @@
 #include "platform/DialogSeam.h"
 #include "platform/SqlConnection.h"
 
+#include "KitchenTestUtil.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +55,7 @@ protected:
 
     void Product(int recipe, const char *code, int printer, bool child = false)
     {
-        Db.Exec(QStringLiteral("INSERT INTO Prices (Recipe, Code, IsChild) VALUES (%1, '%2', %3)")
-                    .arg(recipe)
-                    .arg(QLatin1String(code))
-                    .arg(child ? 1 : 0));
-        if (printer > 0)
-            Db.Exec(QStringLiteral(
-                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %2)")
-                        .arg(recipe)
-                        .arg(printer));
+        kitchentest::AddProduct(Db, recipe, code, printer, child);
     }
     void Order(int invoiceNum, QStringList codes, int minutesAgo = 5)
     {

@@ -9,8 +9,12 @@
 #include "kitchen/clsOrderManager.h"
 #include "kitchen/clsStations.h"
 
+#include "kitchen/clsOrderRefresh.h"
+
+#include "framework/clsGenericDB.h"
 #include "orders/clsDbManager.h"
 #include "orders/clsStationDb.h"
+#include "orders/modGalley.h"
 #include "printing/clsPricesCodeLinkPrinters.h"
 
 #include "platform/DbSchema.h"
@@ -58,15 +62,7 @@ protected:
 
     void Product(int recipe, const char *code, int printer, bool child = false)
     {
-        Db.Exec(QStringLiteral("INSERT INTO Prices (Recipe, Code, IsChild) VALUES (%1, '%2', %3)")
-                    .arg(recipe)
-                    .arg(QLatin1String(code))
-                    .arg(child ? 1 : 0));
-        if (printer > 0)
-            Db.Exec(QStringLiteral(
-                        "INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (%1, %2)")
-                        .arg(recipe)
-                        .arg(printer));
+        kitchentest::AddProduct(Db, recipe, code, printer, child);
     }
     void Item(int till, const QString &item, const QString &value)
     {
@@ -208,6 +204,40 @@ TEST_F(StationKitchen, ADatabaseWithoutTheTableGainsItAndFindsOrdersOfTheDay)
     EXPECT_TRUE(found.Prepared);
     EXPECT_TRUE(found.Cooked.isValid());
     EXPECT_EQ(db.FindOrder(412, QDateTime::currentDateTime().addSecs(-60)).InvoiceNum, 0);
+}
+
+// A grill limited to one report group shows only that group's lines, yet reads them all: the
+// fryer's line still tells it the order needs the fryer too.
+TEST_F(StationKitchen, AStationWithAReportGroupShowsItsGroupAndKnowsTheOtherStations)
+{
+    Product(6, "STEAK", 2);
+    Db.Exec("UPDATE Prices SET fkReportGroupID = 7 WHERE Code = 'BUR'");
+    Db.Exec("UPDATE Prices SET fkReportGroupID = 8 WHERE Code = 'STEAK'");
+    Item(2, QStringLiteral("GY STATION REPORTGROUP"), QStringLiteral("7"));
+    Links.LoadAllWithCodes();
+    Order(412, {"STEAK", "BUR", "FRIES"});
+    TDbManager manager(&Db.Connection());
+    TStringAlignGrid grid;
+    grid.SetSize(3, 30);
+    TOrderManager orders;
+    orders.SetStringGrid(&grid);
+    TGenericDB runner(&Db.Connection());
+    TTillColours colours(&runner);
+    TOrderRefresh refresh(orders, manager, Links);
+    TOrderPoller poller(manager, colours);
+    TMonitorSettings grill;
+    grill.Galley.StationMode = true;
+    grill.TillID = 2;
+    grill.ReportGroupID = 7;
+    grill.Filters.PrinterFilterEnabled = true;
+    grill.Filters.PrinterFilterIDs = {2};
+    refresh.Apply(poller.Poll(refresh.MakeRequest(false, grill)), grill);
+
+    ASSERT_EQ(orders.Count(), 1);
+    const TLineitem *lines = orders.Items(0)->Lineitems();
+    ASSERT_EQ(lines->Count(), 1);
+    EXPECT_EQ(lines->Items(0)->Code(), QStringLiteral("BUR"));
+    EXPECT_EQ(refresh.Needed(412), (std::vector<int> {2, 3}));
 }
 
 // ---- the journal -----------------------------------------------------------------------
