@@ -1,5 +1,6 @@
-// vela-kitchen: the kitchen monitor. Reads no command line; the connection string comes
-// from the registry store, everything else from the database.
+// vela-kitchen: the kitchen monitor. The connection string comes from the registry store,
+// everything else from the database; the command line can only name the till to run as
+// (--till N, see ParseCommandLine).
 //
 // For the demo on a machine without a screen: VELA_SCREENSHOT names a PNG file that the
 // monitor's window is saved to VELA_SCREENSHOT_AFTER seconds (default 20) after it is shown.
@@ -14,8 +15,10 @@
 // of the order grid that shows it, and "order N left at T" after the first paint that no
 // longer shows an order the one before showed (done here or elsewhere, or the view
 // switched), and "line K drawn at T" once for each line added at the till to an order on the
-// board (K its LineItem key); T is the wall clock in milliseconds since 1970. Off unless
-// set: nothing watches the paints then.
+// board (K its LineItem key); T is the wall clock in milliseconds since 1970. On the expo it
+// also writes "order N stations GRILL ✓ 00:12, FRYER …" after the first paint that shows
+// an order's station progress changed (the lines under its status, joined). Off unless set:
+// nothing watches the paints then.
 #include "modKitchenWindows.h"
 #include "modStartup.h"
 
@@ -34,6 +37,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <set>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +132,7 @@ protected:
         const TDisplayList &shown = m_window->OrderManager().Displayed();
         std::vector<int> fresh;
         std::vector<int> added;
+        std::vector<std::pair<int, QString>> progress;
         std::set<int> onScreen;
         for (int i = 0; i < shown.Count(); ++i) {
             const TDisplayInvoice *order = shown.ItemAt(i);
@@ -135,6 +140,13 @@ protected:
             onScreen.insert(number);
             if (m_told.insert(number).second)
                 fresh.push_back(number);
+            const QString stations = order->StationLines().join(QStringLiteral(", "));
+            QString &toldStations = m_toldStations[number];
+            if (stations != toldStations) {
+                toldStations = stations;
+                if (!stations.isEmpty())
+                    progress.emplace_back(number, stations);
+            }
             for (int l = 0; order->Expanded() && l < order->Lineitems()->Count(); ++l) {
                 const TLineitemItem *line = order->Lineitems()->Items(l);
                 if (line->Added() && m_toldLines.insert(line->LineItemID()).second)
@@ -147,13 +159,15 @@ protected:
                 left.push_back(number);
         }
         m_onScreen = std::move(onScreen);
-        if (fresh.empty() && left.empty() && added.empty())
+        if (fresh.empty() && left.empty() && added.empty() && progress.empty())
             return false;
         // Once this paint has been handled.
-        QTimer::singleShot(0, this, [fresh, left, added] {
+        QTimer::singleShot(0, this, [fresh, left, added, progress] {
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             for (const int number : fresh)
                 fprintf(stderr, "order %d drawn at %lld\n", number, now);
+            for (const auto &[number, stations] : progress)
+                fprintf(stderr, "order %d stations %s\n", number, stations.toUtf8().constData());
             for (const int key : added)
                 fprintf(stderr, "line %d drawn at %lld\n", key, now);
             for (const int number : left)
@@ -167,6 +181,7 @@ private:
     TfrmMain *m_window;
     std::set<int> m_told;
     std::set<int> m_toldLines;
+    std::map<int, QString> m_toldStations; // the station progress last told, by order
     std::set<int> m_onScreen; // shown by the last paint
 };
 
@@ -174,6 +189,19 @@ private:
 
 int main(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TCommandLine options = ParseCommandLine(arguments);
+    if (!options.Error.isEmpty()) {
+        fprintf(stderr, "vela-kitchen: %s\n", qPrintable(options.Error));
+        return 2;
+    }
+    if (options.Help) {
+        printf("%s", qPrintable(Usage()));
+        return 0;
+    }
+
     platform::PinLocalTimeZone(); // before any thread: every order date is a local time
     TVelaApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vela Kitchen Monitor"));
@@ -181,13 +209,15 @@ int main(int argc, char **argv)
 
     int exitCode = 0;
     try {
-        const TStartupResult started = RunStartup();
+        const TStartupResult started = RunStartup(options.TillID);
         if (started.State != TStartupState::Configured) {
             // The user was told already (or chose to leave); this line is for the journal
             // of a kiosk service, which restarts the monitor after every exit.
             const QString why = started.State == TStartupState::Starting
                 ? QStringLiteral("ending at start: no connection to the database (%1)")
                       .arg(platform::HidePasswords(started.Reason))
+                : !started.Reason.isEmpty()
+                ? QStringLiteral("ending at start: %1").arg(started.Reason)
                 : QStringLiteral("ending at start: no till chosen for this computer");
             fprintf(stderr, "vela-kitchen: %s\n", qPrintable(why));
             exitCode = started.ExitCode;

@@ -15,6 +15,7 @@
 
 #include "platform/ConnectionString.h"
 #include "platform/DbError.h"
+#include "platform/DialogSeam.h"
 #include "platform/SystemInfo.h"
 
 #include <QTime>
@@ -65,9 +66,53 @@ bool ConnectAtStart(TStartupResult &result)
 
 } // namespace
 
+TCommandLine ParseCommandLine(const QStringList &arguments)
+{
+    TCommandLine result;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            result.Help = true;
+            continue;
+        }
+        QString value;
+        if (arg == QLatin1String("--till")) {
+            if (i + 1 >= arguments.size()) {
+                result.Error = QStringLiteral("--till needs a till number, e.g. --till 2");
+                return result;
+            }
+            value = arguments[++i];
+        } else if (arg.startsWith(QLatin1String("--till="))) {
+            value = arg.mid(7);
+        } else {
+            continue;
+        }
+        bool ok = false;
+        const int till = value.toInt(&ok);
+        if (!ok || till < 1) {
+            result.Error
+                = QStringLiteral("--till takes a till number of 1 or more, not \"%1\"").arg(value);
+            return result;
+        }
+        result.TillID = till;
+    }
+    return result;
+}
+
+QString Usage()
+{
+    return QStringLiteral(
+        "Usage: vela-kitchen [--till N]\n"
+        "  The kitchen monitor. The connection string comes from the registry store\n"
+        "  ($VELA_REGISTRY_DIR), everything else from the database.\n"
+        "  --till N   run as till N of the shop's till list instead of this computer's\n"
+        "             till (two screens on one computer: one instance per till)\n"
+        "  --help     this text\n");
+}
+
 int StartupRetryMs = 5000;
 
-TStartupResult RunStartup()
+TStartupResult RunStartup(int tillID)
 {
     TStartupResult result;
 
@@ -78,9 +123,26 @@ TStartupResult RunStartup()
     result.State = TStartupState::Connected;
 
     // Step 5: this machine's till number. A machine without one gets the till list to
-    // register itself; leaving it without a number ends the program quietly.
+    // register itself; leaving it without a number ends the program quietly. A number given
+    // on the command line must be one of the shop's tills: its settings and station rows
+    // are kept under it.
     const QString computer = platform::ComputerName();
-    result.TillID = GetTillID();
+    if (tillID > 0) {
+        if (!TillRegisteredBy(&dmVela->con, tillID)) {
+            result.Reason
+                = QStringLiteral("till %1 is not set up in this shop's tills").arg(tillID);
+            result.ExitCode = 1;
+            platform::MessageBox(QStringLiteral("Till %1 is not set up in this shop's tills.\r"
+                                                "Start the monitor with the number of a till "
+                                                "from the till list, or add till %1 to it.")
+                                     .arg(tillID),
+                                 platform::mtError, {platform::mbOK});
+            return result;
+        }
+        result.TillID = tillID;
+    } else {
+        result.TillID = GetTillID();
+    }
     if (result.TillID <= 0) {
         result.ExitCode = 0;
         return result;
@@ -118,10 +180,10 @@ TStartupResult RunStartup()
     WriteSysData(till, QStringLiteral("GY PRINTERFILTER"), QStringLiteral("0"), false, QString());
     result.State = TStartupState::Configured;
     result.Summary
-        = QStringLiteral("Vela Kitchen Monitor: connected (%1), this computer %2 is till %3, "
+        = QStringLiteral("Vela Kitchen Monitor: connected (%1), this computer %2 %4 till %3, "
                          "monitor settings of till %3 present.")
               .arg(platform::HidePasswords(dmVela->con.ConnectionString()), computer.toUpper(),
-                   till);
+                   till, tillID > 0 ? QStringLiteral("runs as (--till)") : QStringLiteral("is"));
     return result;
 }
 

@@ -7,7 +7,11 @@
 //   vela-demo simulate [--db FILE] [--interval SECONDS] [--count N] [--seed S] [--backdate]
 // writes an order every few seconds from the shop's tills until stopped (Ctrl+C, SIGTERM)
 // or until N orders are written.
+//   vela-demo stations [--db FILE]
+// makes the kitchen of an existing demo database several screens: a grill station (till 2),
+// a fryer station (till 3) and the expo (till 9), each run as vela-kitchen --till N.
 #include "tools/demo/DemoSettings.h"
+#include "tools/demo/DemoStations.h"
 #include "tools/demo/TillSimulator.h"
 
 #include "platform/DbError.h"
@@ -67,7 +71,11 @@ int Usage(int code)
            "  varied by half either way; 0 writes them back to back) until Ctrl+C, or until\n"
            "  N orders are written. The same seed gives the same orders. --backdate dates\n"
            "  the first four orders 25, 21, 15 and 11 minutes back, so late orders show at\n"
-           "  once.\n";
+           "  once.\n"
+           "Usage: vela-demo stations [--db FILE]\n"
+           "  Adds a Grill and a Fryer printer (burgers to the grill, fries to the fryer),\n"
+           "  makes till 2 the GRILL station and till 3 the FRYER station and adds till 9 for\n"
+           "  the expo; run each screen as vela-kitchen --till N.\n";
     return code;
 }
 
@@ -129,6 +137,30 @@ int Setup(const QStringList &args)
         Err() << "Could not write the registry store: " << error << "\n";
         return 1;
     }
+    return 0;
+}
+
+int Stations(const QStringList &args)
+{
+    QString file = DefaultDatabase();
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
+            file = args[++i];
+        else
+            return Usage(2);
+    }
+    file = QFileInfo(file).absoluteFilePath();
+    if (!QFileInfo::exists(file)) {
+        Err() << "The demo database " << file
+              << " does not exist. Create it with: vela-demo setup --db " << file << "\n";
+        return 1;
+    }
+    platform::SqlConnection con;
+    con.Open(platform::SqliteConnectionString(file));
+    QStringList done;
+    demo::WriteDemoStations(con, &done);
+    for (const QString &line : done)
+        Out() << line << "\n";
     return 0;
 }
 
@@ -243,6 +275,8 @@ int main(int argc, char **argv)
             return Setup(args);
         if (command == QLatin1String("simulate"))
             return Simulate(args);
+        if (command == QLatin1String("stations"))
+            return Stations(args);
         if (command == QLatin1String("--help") || command == QLatin1String("-h"))
             return Usage(0);
     } catch (const std::exception &e) {

@@ -90,4 +90,64 @@ const ExitCase kExitCases[] = {
 INSTANTIATE_TEST_SUITE_P(AtStart, ProgramExit, ::testing::ValuesIn(kExitCases),
                          [](const auto &tpi) { return std::string(tpi.param.name); });
 
+// The command line is checked before anything else: --help and a till that is no number
+// end at once, without a display or a database; a till missing from Tills ends after the
+// message, with exit code 1 and the journal's line.
+TEST(ProgramCommandLine, HelpBadTillAndUnknownTillEndAsTheySay)
+{
+    testsupport::TestDatabase db(true); // tills 1..3
+    QTemporaryDir registry;
+    ASSERT_TRUE(registry.isValid());
+    platform::Registry reg(registry.path());
+    ASSERT_TRUE(reg.WriteString(RegistryRoot::LocalMachine,
+                                QStringLiteral("\\Software\\Zentrix\\Vela"),
+                                QStringLiteral("Msde-ConnectionString"), db.ConnectionString()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELA_REGISTRY_DIR"), registry.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("VELA_DIALOGS_SCRIPTED_ONLY"));
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        const char *out; // a line stdout must hold; null: nothing expected
+        const char *err; // a line stderr must hold; null: stderr empty
+    };
+    const Case cases[] = {
+        {"help",
+         {"--help"},
+         0,
+         "  --till N   run as till N of the shop's till list instead of this computer's",
+         nullptr},
+        {"not a number",
+         {"--till", "grill"},
+         2,
+         nullptr,
+         "vela-kitchen: --till takes a till number of 1 or more, not \"grill\""},
+        {"no such till",
+         {"--till", "42"},
+         1,
+         nullptr,
+         "vela-kitchen: ending at start: till 42 is not set up in this shop's tills"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult r
+            = RunProgram(QStringLiteral(VELA_KITCHEN_PROGRAM), env, c.arguments, 60000);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        if (c.out) {
+            EXPECT_TRUE(r.out.split(QLatin1Char('\n')).contains(QLatin1String(c.out)))
+                << r.out.toStdString();
+        }
+        if (c.err) {
+            EXPECT_TRUE(r.err.split(QLatin1Char('\n')).contains(QLatin1String(c.err)))
+                << r.err.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        }
+        EXPECT_FALSE(r.out.contains(QLatin1String("connected"))) << r.out.toStdString();
+    }
+}
+
 } // namespace

@@ -341,3 +341,92 @@ TEST_F(Startup, WithTheBannerOnAMissingDatabaseIsWaitedFor)
 }
 
 } // namespace
+
+namespace {
+
+// --till N runs the monitor as another of the shop's tills (two screens on one computer):
+// its monitor rows are written under that till, whatever this computer is registered as; a
+// number without a Tills row ends the start with one message and writes nothing.
+TEST_F(Startup, TillFromTheCommandLineMustBeOneOfTheShopsTills)
+{
+    StoreConnectionString(db.ConnectionString());
+    RegisterThisComputerAs(7);
+    db.Exec("INSERT INTO Tills (TillID, [Computer Name], [HD Serial], [Login Name]) "
+            "VALUES (12, 'ELSEWHERE', '0', 'x')");
+
+    const TStartupResult asTwelve = RunStartup(12);
+    EXPECT_EQ(asTwelve.State, TStartupState::Configured);
+    EXPECT_EQ(asTwelve.TillID, 12);
+    EXPECT_TRUE(asTwelve.Summary.contains("runs as (--till) till 12"))
+        << asTwelve.Summary.toStdString();
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
+    EXPECT_EQ(SysDataRows("12").size(), 4);
+    EXPECT_TRUE(SysDataRows("7").isEmpty()); // this computer's own till is left alone
+    ShutdownStartup();
+
+    const TStartupResult missing = RunStartup(42);
+    EXPECT_EQ(missing.State, TStartupState::Connected);
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.Reason, "till 42 is not set up in this shop's tills");
+    ASSERT_EQ(dialogs.Requests().size(), 1);
+    EXPECT_EQ(dialogs.Requests()[0].Type, platform::mtError);
+    EXPECT_TRUE(
+        dialogs.Requests()[0].Text.startsWith("Till 42 is not set up in this shop's tills."))
+        << dialogs.Requests()[0].Text.toStdString();
+    EXPECT_TRUE(SysDataRows("42").isEmpty());
+}
+
+struct CommandLineCase
+{
+    const char *name;
+    QStringList arguments;
+    int tillID; // expected TCommandLine::TillID
+    bool help;
+    const char *error; // the start of the expected error; null: none
+};
+
+void PrintTo(const CommandLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase>
+{
+};
+
+TEST_P(CommandLine, ReadsTheTillAndRefusesWhatIsNoTillNumber)
+{
+    const CommandLineCase &c = GetParam();
+    const TCommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.TillID, c.error ? 0 : c.tillID);
+    EXPECT_EQ(parsed.Help, c.help);
+    if (c.error) {
+        EXPECT_TRUE(parsed.Error.startsWith(QLatin1String(c.error))) << parsed.Error.toStdString();
+    } else {
+        EXPECT_TRUE(parsed.Error.isEmpty()) << parsed.Error.toStdString();
+    }
+}
+
+const CommandLineCase kCommandLines[] = {
+    {"Nothing", {}, 0, false, nullptr},
+    {"TillAsTwoArguments", {"--till", "2"}, 2, false, nullptr},
+    {"TillWithEquals", {"--till=9"}, 9, false, nullptr},
+    {"QtOptionsLeftToQt", {"-platform", "offscreen", "--till", "3"}, 3, false, nullptr},
+    {"Help", {"--help"}, 0, true, nullptr},
+    {"ShortHelp", {"-h"}, 0, true, nullptr},
+    {"TillZero", {"--till", "0"}, 0, false, "--till takes a till number of 1 or more"},
+    {"TillNegative", {"--till=-4"}, 0, false, "--till takes a till number of 1 or more"},
+    {"TillNotANumber",
+     {"--till", "grill"},
+     0,
+     false,
+     "--till takes a till number of 1 or more, not \"grill\""},
+    {"TillWithTrailingText", {"--till", "2x"}, 0, false, "--till takes a till number"},
+    {"TillEmpty", {"--till="}, 0, false, "--till takes a till number"},
+    {"TillWithoutValue", {"--till"}, 0, false, "--till needs a till number"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(kCommandLines),
+                         [](const auto &tpi) { return std::string(tpi.param.name); });
+
+} // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End to end: the real monitor in a real X window (Xvfb) on a demo database, orders from the
 # till simulator, real keypad key presses; then the database must show the order done. Then
-# two monitors on the same database: an order done on one leaves the other.
+# two monitors on the same database: an order done on one leaves the other. Then a station
+# and the expo, two instances of one computer (--till): the station's part done, the order
+# still waiting, the expo showing the tick.
 # Usage: run-e2e.sh BIN_DIR
 set -euo pipefail
 bin=$1
@@ -216,4 +218,85 @@ if [ -n "$done_num" ] && grep -q "^order $done_num drawn at " "$work/second.log"
 fi
 echo "the second monitor let go of the order done on the first: $followed"
 [ "$followed" = yes ] || { echo "the second monitor said:"; tail -20 "$work/second.log"; }
-[ "$first_ok" = yes ] && [ "$followed" = yes ]
+
+# Stations: one computer drives two screens, the grill station (--till 2) and the expo
+# (--till 9), each with its own registry store and bump journal. An order with a burger
+# (grill) and fries (fryer): keypad 1 on the grill records the grill's part, the order stays
+# waiting for the fryer, and the expo shows the grill's tick (its order trace names the
+# stations' progress as it draws it).
+"$bin/vela-demo" stations --db "$db" >/dev/null
+sqlite3 "$db" "UPDATE Invoices SET Prepared = 1 WHERE Prepared = 0" # only the new order waits
+now="strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"
+station_order=$(sqlite3 "$db" "INSERT INTO Invoices (OrderNum, Prepared, ShiftNum, Cashier, [Date], Status)
+  VALUES (900, 0, (SELECT MAX(ShiftNum) FROM Tillpost WHERE TillID = 1), '2', $now, 0);
+  SELECT last_insert_rowid();")
+sqlite3 "$db" "INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc, [Date], Tag, Price) VALUES
+  ($station_order, 1, 'BCLS', 1, '', 'Classic Burger', $now, '', 8.5),
+  ($station_order, 2, 'FRIES', 1, '', 'Side of Fries', $now, '', 3)"
+galley='HKEY_LOCAL_MACHINE\SOFTWARE\MOX\Galley'
+for screen in "grill 1 0" "expo 0 1"; do
+  read -r name station expo <<<"$screen"
+  cp -r "$VELA_REGISTRY_DIR" "$work/$name-registry"
+  mkdir -p "$work/$name-data"
+  for option in "StationMode $station" "ExpoMode $expo" "ExpoOnlyWhenReady 0" "FollowOtherScreens 1" "InstantOrders 1"; do
+    # shellcheck disable=SC2086 # NAME VALUE
+    VELA_REGISTRY_DIR=$work/$name-registry "$bin/vela-reg" set "$galley" $option --bool
+  done
+done
+cat >"$work/stations.sh" <<'STATIONS'
+#!/usr/bin/env bash
+set -euo pipefail
+bin=$1 db=$2 helpers=$3 work=$4 order=$5
+source "$helpers"
+screen() { # NAME TILL: that screen's monitor, traced
+  start_screen "$work/$1.log" env VELA_REGISTRY_DIR="$work/$1-registry" XDG_DATA_HOME="$work/$1-data" \
+    VELA_TRACE_ORDERS=1 "$bin/vela-kitchen" --till "$2"
+}
+screen expo 9
+expo_pid=$screen_pid
+screen grill 2
+grill_pid=$screen_pid grill_win=$screen_win
+for _ in $(seq 1 100); do
+  grep -q "^order $order drawn at " "$work/grill.log" && break
+  sleep 0.1
+done
+grep -q "^order $order drawn at " "$work/grill.log" || echo "the grill never showed order $order"
+focus_window "$grill_win"
+xdotool key Num_Lock
+grill_done() { sqlite3 "$db" "SELECT COUNT(*) FROM KitchenStationDone WHERE InvoiceNum = $order AND StationTill = 2 AND LineItemID = 0 AND Undone = 0"; }
+for _ in 1 2 3; do
+  xdotool key KP_1
+  for _ in $(seq 1 30); do
+    [ "$(grill_done)" = 1 ] && break 2
+    sleep 0.1
+  done
+done
+[ "$(grill_done)" = 1 ] || echo "keypad 1 on the grill recorded no part of order $order"
+# The expo polls every 5 s; a change seen between polls brings the tick sooner.
+for _ in $(seq 1 120); do
+  grep -q "^order $order stations GRILL ✓ " "$work/expo.log" && break
+  sleep 0.1
+done
+monitor_pid=$grill_pid monitor_win=$grill_win
+close_monitor || true
+kill "$expo_pid" 2>/dev/null || true
+wait "$expo_pid" 2>/dev/null || true
+STATIONS
+chmod +x "$work/stations.sh"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/stations.sh" "$bin" "$db" "$helpers" "$work" "$station_order"
+grill_rows=$(sqlite3 "$db" "SELECT COUNT(*) FROM KitchenStationDone WHERE InvoiceNum = $station_order AND StationTill = 2 AND LineItemID = 0")
+fryer_rows=$(sqlite3 "$db" "SELECT COUNT(*) FROM KitchenStationDone WHERE InvoiceNum = $station_order AND StationTill = 3")
+prepared=$(sqlite3 "$db" "SELECT Prepared FROM Invoices WHERE InvoiceNum = $station_order")
+echo "order $station_order: grill's part done: $grill_rows, fryer's: $fryer_rows, prepared: $prepared"
+expo_before=$(grep -c "^order $station_order stations GRILL …, FRYER …$" "$work/expo.log" || true)
+expo_tick=$(grep -m1 "^order $station_order stations GRILL ✓ [0-9][0-9]:[0-9][0-9], FRYER …$" "$work/expo.log" || true)
+echo "the expo showed: ${expo_tick:-no tick for the grill}"
+stations_ok=no
+[ "$grill_rows" = 1 ] && [ "$fryer_rows" = 0 ] && [ "$prepared" = 0 ] && [ "$expo_before" -ge 1 ] \
+  && [ -n "$expo_tick" ] && stations_ok=yes
+if [ "$stations_ok" != yes ]; then
+  echo "the grill said:"; tail -10 "$work/grill.log"
+  echo "the expo said:"; tail -10 "$work/expo.log"
+fi
+echo "station and expo: $stations_ok"
+[ "$first_ok" = yes ] && [ "$followed" = yes ] && [ "$stations_ok" = yes ]

@@ -1,4 +1,5 @@
 # Helpers for driving the real monitor inside an X server (source this under xvfb-run).
+# shellcheck shell=bash
 
 # focus_window WINDOW: gives WINDOW the keyboard focus, trying for up to 5 s (a window not
 # viewable yet refuses it with BadMatch, as a busy machine shows). Never fails.
@@ -25,6 +26,22 @@ start_monitor() {
   fi
   focus_window "$monitor_win"
   xdotool key Num_Lock # bump bars send keypad digits with NumLock on
+}
+
+# start_screen LOG PROGRAM [ARGS...]: starts one of several monitors in the background, its
+# stderr into LOG, and waits up to 30 s for its own window (found by its process id). Sets
+# screen_pid and screen_win; fails when no window appeared.
+start_screen() {
+  local log=$1
+  shift
+  "$@" 2>"$log" &
+  screen_pid=$!
+  screen_win=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$screen_pid" --name "Vela Kitchen Monitor" | head -1) || true
+  if [ -z "$screen_win" ]; then
+    echo "the monitor $* showed no window within 30 s"
+    kill "$screen_pid" 2>/dev/null || true
+    return 1
+  fi
 }
 
 # close_monitor: keypad minus (Exit) on the monitor's window, then waits up to 10 s for the program to end; fails

@@ -1,5 +1,9 @@
 #include "tools/demo/DemoSettings.h"
 
+#include "kitchen/clsStations.h"
+#include "orders/clsStationDb.h"
+#include "printing/clsPricesCodeLinkPrinters.h"
+
 #include "platform/DbSchema.h"
 #include "platform/Registry.h"
 #include "platform/SqlConnection.h"
@@ -208,6 +212,84 @@ TEST_F(VelaDemoSimulate, RefusesBadArgumentsAndAMissingDatabase)
         EXPECT_FALSE(r.err.isEmpty()) << c.what;
     }
     EXPECT_EQ(Scalar(Db, QStringLiteral("SELECT COUNT(*) FROM Invoices")).toInt(), 0);
+}
+
+// The stations' demo as the monitors read it: the grill and the fryer declared, an order with
+// a burger and fries needing both, a pizza neither; a rerun changes nothing, and what till 1
+// (the single-screen demo) shows stays as it was.
+TEST_F(VelaDemoSimulate, StationsMakeAnOrderOfBurgerAndFriesNeedTheGrillAndTheFryer)
+{
+    const auto kitchenLinks = [&] {
+        return Scalar(Db,
+                      QStringLiteral("SELECT group_concat(fkPricesID) FROM (SELECT fkPricesID "
+                                     "FROM PricesLinkPrinters WHERE fkPrintersID = 1 ORDER "
+                                     "BY fkPricesID)"))
+            .toString();
+    };
+    const QString kitchenBefore = kitchenLinks();
+    const Result first
+        = RunVelaDemo(Registry, {QStringLiteral("stations"), QStringLiteral("--db"), Db});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const auto counts = [&] {
+        return Scalar(Db,
+                      QStringLiteral("SELECT (SELECT COUNT(*) FROM Printers) || '/' || "
+                                     "(SELECT COUNT(*) FROM PricesLinkPrinters) || '/' || "
+                                     "(SELECT COUNT(*) FROM Tills) || '/' || "
+                                     "(SELECT COUNT(*) FROM SysData)"))
+            .toString();
+    };
+    const QString afterFirst = counts();
+    const Result second
+        = RunVelaDemo(Registry, {QStringLiteral("stations"), QStringLiteral("--db"), Db});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(counts(), afterFirst);
+    EXPECT_EQ(kitchenLinks(), kitchenBefore);
+    EXPECT_EQ(
+        Scalar(Db, QStringLiteral("SELECT COUNT(*) FROM SysData WHERE [Class] = '1'")).toInt(), 0);
+    EXPECT_EQ(Scalar(Db, QStringLiteral("SELECT [Computer Name] FROM Tills WHERE TillID = 9")),
+              QVariant(QStringLiteral("EXPO")));
+
+    platform::SqlConnection con;
+    con.Open(platform::SqliteConnectionString(Db));
+    TStationDb stationDb(&con);
+    const std::vector<TStationDef> stations
+        = StationsFromItems(stationDb.ReadItems(StationItemNames()));
+    ASSERT_EQ(stations.size(), 2u);
+    EXPECT_EQ(stations[0].TillID, 2);
+    EXPECT_EQ(stations[0].Name, QStringLiteral("GRILL"));
+    EXPECT_EQ(stations[1].TillID, 3);
+    EXPECT_EQ(stations[1].Name, QStringLiteral("FRYER"));
+    TPricesCodeLinkPrinters links;
+    links.SetAdoConnection(&con);
+    links.LoadAllWithCodes();
+    const std::map<QString, int> groups = stationDb.CodeGroups();
+    const struct
+    {
+        const char *what;
+        QStringList codes;
+        std::vector<int> needed;
+    } orders[] = {
+        {"burger with cheese and fries", {"BCLS", "XCHE", "FRIES"}, {2, 3}},
+        {"fries alone", {"FRIES"}, {3}},
+        {"pizza and a cola", {"PMAR", "DCOL"}, {}},
+    };
+    for (const auto &order : orders) {
+        std::vector<TPolledLine> lines;
+        for (const QString &code : order.codes) {
+            TPolledLine line;
+            line.Code = code;
+            line.LineNum = int(lines.size()) + 1;
+            lines.push_back(line);
+        }
+        EXPECT_EQ(StationsNeeded(stations, lines, links, &groups), order.needed) << order.what;
+    }
+
+    const Result missing = RunVelaDemo(
+        Registry,
+        {QStringLiteral("stations"), QStringLiteral("--db"), Db + QStringLiteral(".none")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("does not exist")))
+        << missing.err.toStdString();
 }
 
 } // namespace
