@@ -246,7 +246,7 @@ private:
     bool m_changed = false;
     bool m_recalled = false;
     bool m_ready = false;
-    TColor m_readyColour = clLime;
+    TColor m_readyColour = clGreen;
     QStringList m_stationLines;
     std::vector<int> m_bumpedLines;
     int m_lineCursor = -1;

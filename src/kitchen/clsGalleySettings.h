@@ -94,7 +94,7 @@ struct TGalleySettings
     bool StationMode = false;
     bool ExpoMode = false;
     bool ExpoOnlyWhenReady = false;
-    TColor ExpoReadyColour = clLime;
+    TColor ExpoReadyColour = clGreen;
     bool LimitToReportGroup = false; // item lines only of one report group
     int ReportGroup = -1; // the chosen group's ReportGroupID; negative: the first group
     // Colours: readable defaults (yellow on black waiting, white on dark green prepared, navy

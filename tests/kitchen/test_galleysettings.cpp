@@ -61,7 +61,7 @@ TEST_F(GalleyRegistry, FirstRunGivesTheDefaults)
     // Highlighting is off; words that get turned on without a colour show magenta.
     EXPECT_TRUE(s.HighlightWords.isEmpty());
     EXPECT_EQ(s.HighlightColour, clFuchsia);
-    EXPECT_EQ(s.ExpoReadyColour, clLime);
+    EXPECT_EQ(s.ExpoReadyColour, clGreen);
     EXPECT_TRUE(s == TGalleySettings());
 }
 
