@@ -140,6 +140,18 @@ int Setup(const QStringList &args)
     return 0;
 }
 
+// The demo database at file as an absolute path; empty, after saying how to make it, when
+// there is none.
+QString ExistingDatabase(const QString &file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (QFileInfo::exists(path))
+        return path;
+    Err() << "The demo database " << path
+          << " does not exist. Create it with: vela-demo setup --db " << path << "\n";
+    return QString();
+}
+
 int Stations(const QStringList &args)
 {
     QString file = DefaultDatabase();
@@ -149,12 +161,9 @@ int Stations(const QStringList &args)
         else
             return Usage(2);
     }
-    file = QFileInfo(file).absoluteFilePath();
-    if (!QFileInfo::exists(file)) {
-        Err() << "The demo database " << file
-              << " does not exist. Create it with: vela-demo setup --db " << file << "\n";
+    file = ExistingDatabase(file);
+    if (file.isEmpty())
         return 1;
-    }
     platform::SqlConnection con;
     con.Open(platform::SqliteConnectionString(file));
     QStringList done;
@@ -221,12 +230,9 @@ int Simulate(const QStringList &args)
         if (!ok)
             return Usage(2);
     }
-    file = QFileInfo(file).absoluteFilePath();
-    if (!QFileInfo::exists(file)) {
-        Err() << "The demo database " << file
-              << " does not exist. Create it with: vela-demo setup --db " << file << "\n";
+    file = ExistingDatabase(file);
+    if (file.isEmpty())
         return 1;
-    }
 
     platform::SqlConnection con;
     con.Open(platform::SqliteConnectionString(file));
