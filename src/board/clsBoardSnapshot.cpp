@@ -1,0 +1,214 @@
+#include "board/clsBoardSnapshot.h"
+
+#include "orders/clsDbManager.h"
+
+#include "platform/DbError.h"
+#include "platform/SqlConnection.h"
+#include "platform/SqlQuery.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+QDateTime TimeOf(const platform::SqlField &field)
+{
+    // A time that does not read leaves the order on the board without it.
+    try {
+        return field.IsNull() ? QDateTime() : field.AsDateTime();
+    } catch (const std::exception &) {
+        return QDateTime();
+    }
+}
+
+QString ItemText(const platform::SqlField &quantity, const platform::SqlField &size,
+                 const platform::SqlField &desc)
+{
+    QString text = quantity.AsString().trimmed();
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (number)
+        text = QString::number(value);
+    const QString sizeText = size.AsString().trimmed();
+    if (!sizeText.isEmpty())
+        text += QLatin1Char(' ') + sizeText;
+    return text + QLatin1Char(' ') + desc.AsString().trimmed();
+}
+
+} // namespace
+
+TBoardReader::TBoardReader(platform::SqlConnection *connection)
+    : m_connection(connection)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{ }
+
+TBoardSnapshot TBoardReader::Read(const TBoardOptions &options) const
+{
+    TDbManager db(m_connection);
+    db.SetClock(m_clock);
+    TBoardSnapshot snapshot;
+    snapshot.Taken = m_clock();
+
+    platform::SqlQuery q(m_connection);
+    QStringList sql {
+        QStringLiteral("SELECT Invoices.InvoiceNum, Invoices.OrderNum, Invoices.Prepared,"),
+        QStringLiteral("    Invoices.[Date], Invoices.TimeStampCooked, Invoices.Status,"),
+        QStringLiteral("    IsNull(Tillpost.TillID, 0) AS TillID"),
+        QStringLiteral("FROM Invoices"),
+        QStringLiteral("LEFT OUTER JOIN Tillpost ON Invoices.ShiftNum = Tillpost.ShiftNum"),
+        QStringLiteral("WHERE Invoices.[Date] >= :Bound AND Invoices.OrderNum > 0"),
+    };
+    // Numbers only reach the statement: the filter drops entries that are not.
+    if (options.TillFilterEnabled)
+        sql << db.TillFilter(options.TillFilterIDs);
+    sql << QStringLiteral("ORDER BY Invoices.InvoiceNum");
+    q.SetSQL(sql);
+    q.SetParam(QStringLiteral("Bound"), db.WindowBound());
+    q.Open();
+    std::vector<TBoardOrder> orders;
+    orders.reserve(size_t(q.RecordCount()));
+    for (; !q.Eof(); q.Next()) {
+        TBoardOrder order;
+        order.InvoiceNum = q.Field(0).AsInteger();
+        order.OrderNum = q.Field(1).AsInteger();
+        order.Prepared = q.Field(2).AsInteger() != 0;
+        order.Placed = TimeOf(q.Field(3));
+        order.Cooked = order.Prepared ? TimeOf(q.Field(4)) : QDateTime();
+        order.Overrung = q.Field(5).AsInteger() != 0;
+        order.TillID = q.Field(6).AsInteger();
+        orders.push_back(std::move(order));
+    }
+    if (orders.empty())
+        return snapshot;
+
+    std::vector<int> numbers;
+    numbers.reserve(orders.size());
+    for (const TBoardOrder &order : orders)
+        numbers.push_back(order.InvoiceNum);
+    if (db.GetLinesOf(numbers, options.ReportGroupID) < 0)
+        throw platform::DbError(db.LastError());
+    std::map<int, QStringList> items;
+    platform::SqlQuery &lines = db.LineitemQuery();
+    for (lines.First(); !lines.Eof(); lines.Next())
+        items[lines.Field(1).AsInteger()]
+            << ItemText(lines.Field(4), lines.Field(5), lines.Field(6));
+
+    const QDateTime readySince = snapshot.Taken.addSecs(-60LL * options.ReadyMinutes);
+    for (TBoardOrder &order : orders) {
+        const auto found = items.find(order.InvoiceNum);
+        if (found == items.end())
+            continue; // nothing for the kitchen: nobody bumps it
+        order.Items = found->second;
+        if (!order.Prepared)
+            snapshot.Preparing.push_back(std::move(order));
+        else if (order.Cooked.isValid() && order.Cooked >= readySince)
+            snapshot.Ready.push_back(std::move(order));
+    }
+    std::stable_sort(
+        snapshot.Ready.begin(), snapshot.Ready.end(),
+        [](const TBoardOrder &a, const TBoardOrder &b) { return a.Cooked > b.Cooked; });
+    return snapshot;
+}
+
+namespace {
+
+// The JSON is written straight into one buffer: the document classes take several times as
+// long for the 600 orders a busy kitchen holds, at every change pushed to every page.
+void AppendString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendTime(QByteArray &out, const QDateTime &when)
+{
+    if (when.isValid())
+        AppendString(out, when.toString(Qt::ISODate));
+    else
+        out += "null";
+}
+
+} // namespace
+
+QByteArray BoardJson(const TBoardSnapshot &snapshot, TBoardView view)
+{
+    QByteArray out;
+    out.reserve(view == TBoardView::Guest
+                    ? 4096
+                    : 256 * qsizetype(snapshot.Preparing.size() + snapshot.Ready.size() + 1));
+    const auto list = [&](const std::vector<TBoardOrder> &orders, bool ready) {
+        out += '[';
+        bool first = true;
+        for (const TBoardOrder &order : orders) {
+            if (view == TBoardView::Guest && order.Overrung)
+                continue;
+            if (!first)
+                out += ',';
+            first = false;
+            if (view == TBoardView::Guest) {
+                out += QByteArray::number(order.OrderNum);
+                continue;
+            }
+            const QDateTime until = ready ? order.Cooked : snapshot.Taken;
+            out += "{\"order\":" + QByteArray::number(order.OrderNum);
+            out += ",\"invoice\":" + QByteArray::number(order.InvoiceNum);
+            out += ",\"till\":" + QByteArray::number(order.TillID);
+            out += ",\"placed\":";
+            AppendTime(out, order.Placed);
+            out += ",\"age\":";
+            if (order.Placed.isValid() && until.isValid())
+                out += QByteArray::number(std::max<qint64>(0, order.Placed.secsTo(until)));
+            else
+                out += "null";
+            if (ready) {
+                out += ",\"done\":";
+                AppendTime(out, order.Cooked);
+            }
+            out += order.Overrung ? ",\"overrung\":true" : ",\"overrung\":false";
+            out += ",\"items\":[";
+            for (qsizetype i = 0; i < order.Items.size(); ++i) {
+                if (i > 0)
+                    out += ',';
+                AppendString(out, order.Items.at(i));
+            }
+            out += "]}";
+        }
+        out += ']';
+    };
+    out += "{\"taken\":";
+    AppendTime(out, snapshot.Taken);
+    out += ",\"preparing\":";
+    list(snapshot.Preparing, false);
+    out += ",\"ready\":";
+    list(snapshot.Ready, true);
+    out += '}';
+    return out;
+}
