@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-odbc
+  qt6-base-dev qt6-charts-dev qt6-httpserver-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-odbc
   libsqlite3-dev sqlite3 unixodbc-dev unixodbc tdsodbc libsqliteodbc
   libasound2-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -110,6 +110,25 @@ TBoardSnapshot TBoardReader::Read(const TBoardOptions &options) const
     return snapshot;
 }
 
+void ReadTillFilter(platform::SqlConnection *connection, int till, TBoardOptions &options)
+{
+    platform::SqlQuery q(connection);
+    q.SetSQL(QStringLiteral("SELECT Item, [Value] FROM SysData WHERE [Class] = :Till AND Item IN "
+                            "('GY FILTER', 'GY FILTER IDS')"));
+    q.SetParam(QStringLiteral("Till"), QString::number(till));
+    q.Open();
+    options.TillFilterEnabled = false;
+    options.TillFilterIDs.clear();
+    for (; !q.Eof(); q.Next()) {
+        const QString value = q.Field(1).AsString().trimmed();
+        if (q.Field(0).AsString().trimmed().compare(QLatin1String("GY FILTER"), Qt::CaseInsensitive)
+            == 0)
+            options.TillFilterEnabled = value.toInt() != 0;
+        else
+            options.TillFilterIDs = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+}
+
 namespace {
 
 // The JSON is written straight into one buffer: the document classes take several times as

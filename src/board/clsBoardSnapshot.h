@@ -72,6 +72,10 @@ private:
     Clock m_clock;
 };
 
+// The till filter a till keeps in SysData ("GY FILTER", "GY FILTER IDS"), into options.
+// Throws platform::DbError.
+void ReadTillFilter(platform::SqlConnection *connection, int till, TBoardOptions &options);
+
 // What a page asks for: the guest board's numbers only, or the kitchen's orders with items.
 enum class TBoardView { Guest, Kitchen };
 

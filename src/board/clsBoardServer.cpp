@@ -1,0 +1,204 @@
+#include "board/clsBoardServer.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kJson = QByteArrayLiteral("application/json");
+const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
+const QByteArray kText = QByteArrayLiteral("text/plain; charset=utf-8");
+
+} // namespace
+
+bool TBoardServerOptions::ParseNetworks(const QString &text,
+                                        QList<QPair<QHostAddress, int>> &networks, QString *bad)
+{
+    networks.clear();
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString entry = part.trimmed();
+        if (entry.isEmpty())
+            continue;
+        QPair<QHostAddress, int> network = QHostAddress::parseSubnet(entry);
+        if (network.first.isNull() && !entry.contains(QLatin1Char('/'))) {
+            const QHostAddress host(entry);
+            if (!host.isNull())
+                network = {host, host.protocol() == QAbstractSocket::IPv6Protocol ? 128 : 32};
+        }
+        if (network.first.isNull()) {
+            if (bad)
+                *bad = entry;
+            networks.clear();
+            return false;
+        }
+        networks << network;
+    }
+    return true;
+}
+
+TBoardServer::TBoardServer(std::function<TBoardSnapshot()> read, TBoardServerOptions options,
+                           QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_read(std::move(read))
+    , m_options(std::move(options))
+{
+    m_timer.setInterval(std::max(100, m_options.RefreshMs));
+    connect(&m_timer, &QTimer::timeout, this, &TBoardServer::Refresh);
+}
+
+TBoardServer::~TBoardServer() = default;
+
+quint16 TBoardServer::Start()
+{
+    Refresh();
+    const quint16 port = listen(m_options.Listen, m_options.Port);
+    if (port == 0) {
+        m_error = QStringLiteral("The board cannot listen on %1 port %2: the port is in use or "
+                                 "the address is not this computer's.")
+                      .arg(m_options.Listen.toString())
+                      .arg(m_options.Port);
+        return 0;
+    }
+    m_timer.start();
+    return port;
+}
+
+void TBoardServer::Refresh()
+{
+    try {
+        const TBoardSnapshot snapshot = m_read();
+        const bool wasLive = m_live;
+        m_live = true;
+        m_notLiveSince = QDateTime();
+        QByteArray guest = BoardJson(snapshot, TBoardView::Guest);
+        QByteArray kitchen = BoardJson(snapshot, TBoardView::Kitchen);
+        // The time taken changes at every reading; a page hears only of another board.
+        const auto body = [](const QByteArray &json) {
+            return json.mid(json.indexOf(','));
+        };
+        const bool guestChanged = !wasLive || body(guest) != body(m_guest);
+        const bool kitchenChanged = !wasLive || body(kitchen) != body(m_kitchen);
+        m_guest = std::move(guest);
+        m_kitchen = std::move(kitchen);
+        std::erase_if(m_streams, [](const TStream &s) { return s.Socket.isNull(); });
+        for (const TStream &stream : m_streams) {
+            if (stream.View == TBoardView::Guest ? guestChanged : kitchenChanged)
+                Send(stream.Socket, Json(stream.View));
+        }
+    } catch (const std::exception &) {
+        // The last board stays on the pages, marked not live.
+        if (m_live || !m_notLiveSince.isValid()) {
+            m_live = false;
+            m_notLiveSince = QDateTime::currentDateTime();
+            for (const TStream &stream : m_streams)
+                if (!stream.Socket.isNull())
+                    Send(stream.Socket, Json(stream.View));
+        }
+    }
+}
+
+QByteArray TBoardServer::Json(TBoardView view) const
+{
+    const QByteArray &board = view == TBoardView::Guest ? m_guest : m_kitchen;
+    QByteArray out = QByteArrayLiteral("{\"live\":") + (m_live ? "true" : "false")
+        + ",\"notLiveSince\":"
+        + (m_notLiveSince.isValid() ? '"' + m_notLiveSince.toString(Qt::ISODate).toUtf8() + '"'
+                                    : QByteArrayLiteral("null"));
+    if (board.size() > 2)
+        out += ',' + board.mid(1);
+    else
+        out += '}';
+    return out;
+}
+
+int TBoardServer::Streams() const
+{
+    return int(std::count_if(m_streams.begin(), m_streams.end(),
+                             [](const TStream &s) { return !s.Socket.isNull(); }));
+}
+
+bool TBoardServer::Trusted(const QHttpServerRequest &request, const QTcpSocket *socket) const
+{
+    const QHostAddress peer = socket->peerAddress();
+    if (m_options.TrustLoopback && peer.isLoopback())
+        return true;
+    for (const auto &network : m_options.Trusted)
+        if (peer.isInSubnet(network))
+            return true;
+    const QString token = QUrlQuery(request.url()).queryItemValue(QStringLiteral("token"));
+    return !m_options.Token.isEmpty() && token == m_options.Token;
+}
+
+void TBoardServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket,
+                         const QByteArray &body, const QByteArray &mime,
+                         QHttpServerResponder::StatusCode status)
+{
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(body, {{"Content-Type", mime}, {"Cache-Control", "no-store"}}, status);
+}
+
+void TBoardServer::Send(QTcpSocket *socket, const QByteArray &json)
+{
+    socket->write("data: " + json + "\n\n");
+}
+
+void TBoardServer::Follow(QTcpSocket *socket, TBoardView view)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: "
+                  "no-cache\r\nConnection: keep-alive\r\n\r\n");
+    // A page that reconnects tries again after a second.
+    socket->write("retry: 1000\n\n");
+    Send(socket, Json(view));
+    m_streams.push_back({socket, view});
+}
+
+bool TBoardServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    using Status = QHttpServerResponder::StatusCode;
+    const QString path = request.url().path();
+    static const QStringList known {QStringLiteral("/"), QStringLiteral("/kitchen"),
+                                    QStringLiteral("/api/orders"), QStringLiteral("/api/guest"),
+                                    QStringLiteral("/events")};
+    if (!known.contains(path)) {
+        Reply(request, socket, "Not found\n", kText, Status::NotFound);
+        return true;
+    }
+    if (request.method() != QHttpServerRequest::Method::Get) {
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.write(QByteArrayLiteral("Method not allowed\n"),
+                        {{"Content-Type", kText}, {"Allow", "GET"}}, Status::MethodNotAllowed);
+        return true;
+    }
+    const bool guest = path == QLatin1String("/") || path == QLatin1String("/api/guest")
+        || (path == QLatin1String("/events")
+            && QUrlQuery(request.url()).queryItemValue(QStringLiteral("view"))
+                != QLatin1String("kitchen"));
+    if (!guest && !Trusted(request, socket)) {
+        Reply(request, socket, "Forbidden: the kitchen's board is for the shop's own network\n",
+              kText, Status::Forbidden);
+        return true;
+    }
+    if (path == QLatin1String("/"))
+        Reply(request, socket, GuestPage(), kHtml, Status::Ok);
+    else if (path == QLatin1String("/kitchen"))
+        Reply(request, socket, KitchenPage(), kHtml, Status::Ok);
+    else if (path == QLatin1String("/api/orders"))
+        Reply(request, socket, Json(TBoardView::Kitchen), kJson, Status::Ok);
+    else if (path == QLatin1String("/api/guest"))
+        Reply(request, socket, Json(TBoardView::Guest), kJson, Status::Ok);
+    else if (Streams() >= m_options.MaxStreams)
+        Reply(request, socket, "Too many pages follow the board\n", kText,
+              Status::ServiceUnavailable);
+    else
+        Follow(socket, guest ? TBoardView::Guest : TBoardView::Kitchen);
+    return true;
+}
+
+void TBoardServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    Reply(request, socket, "Not found\n", kText, QHttpServerResponder::StatusCode::NotFound);
+}

@@ -1,0 +1,226 @@
+// The board's web server on 127.0.0.1 against a temporary database: what each path answers,
+// who sees the kitchen's items, the pushed events, the limit on followers, and a database that
+// goes away.
+
+#include "board/clsBoardServer.h"
+
+#include "platform/DbError.h"
+
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const QString kTime = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+// A client of the board: sends one request and collects what comes back.
+class Client
+{
+public:
+    explicit Client(quint16 port) { m_socket.connectToHost(QHostAddress::LocalHost, port); }
+    void Send(const QByteArray &request) { m_socket.write(request); }
+    // Handles events until the text received contains what, or the time is up.
+    QByteArray WaitFor(const QByteArray &what, int ms = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_received.contains(what) && timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            m_received += m_socket.readAll();
+        }
+        return m_received;
+    }
+    void Clear() { m_received.clear(); }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_received;
+};
+
+QByteArray Get(const QByteArray &path, const QByteArray &method = "GET")
+{
+    return method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
+int StatusOf(const QByteArray &response)
+{
+    return response.mid(9, 3).toInt();
+}
+
+QJsonObject BodyJson(const QByteArray &response)
+{
+    return QJsonDocument::fromJson(response.mid(response.indexOf("\r\n\r\n") + 4)).object();
+}
+
+class BoardServer : public ::testing::Test
+{
+protected:
+    BoardServer()
+    {
+        Db.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1)");
+        Db.Exec("INSERT INTO Prices (Recipe, Code) VALUES (1, 'PIZ')");
+        Db.Exec("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (1, 1)");
+        Order(1101);
+    }
+    void Order(int invoiceNum)
+    {
+        Db.Exec(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (%1, "
+                               "%2, '%3')")
+                    .arg(invoiceNum)
+                    .arg(invoiceNum % 1000)
+                    .arg(QDateTime::currentDateTime().addSecs(-120).toString(kTime)));
+        Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, "
+                               "ItemDesc) VALUES (%1, 1, 'PIZ', 1, 'Pizza')")
+                    .arg(invoiceNum));
+    }
+    quint16 Start(TBoardServerOptions options = {})
+    {
+        options.Port = 0;
+        options.RefreshMs = 60000; // the tests refresh by hand
+        Server = std::make_unique<TBoardServer>(
+            [this] {
+                if (Away)
+                    throw platform::DbError(QStringLiteral("the server is away"));
+                return Reader.Read(TBoardOptions());
+            },
+            options);
+        const quint16 port = Server->Start();
+        EXPECT_NE(port, 0) << Server->Error().toStdString();
+        return port;
+    }
+    QByteArray Fetch(quint16 port, const QByteArray &path, const QByteArray &method = "GET")
+    {
+        Client client(port);
+        client.Send(Get(path, method));
+        return client.WaitFor("\r\n\r\n");
+    }
+
+    testsupport::TestDatabase Db;
+    TBoardReader Reader {&Db.Connection()};
+    std::atomic<bool> Away {false};
+    std::unique_ptr<TBoardServer> Server;
+};
+
+TEST_F(BoardServer, EachPathAnswersWithItsStatus)
+{
+    const quint16 port = Start();
+    struct Case
+    {
+        QByteArray Path;
+        QByteArray Method;
+        int Status;
+        QByteArray Contains;
+    } cases[] = {
+        {"/", "GET", 200, "Preparing"},
+        {"/kitchen", "GET", 200, "Waiting orders"},
+        {"/api/guest", "GET", 200, "\"preparing\":[101]"},
+        {"/api/orders", "GET", 200, "\"items\":[\"1 Pizza\"]"},
+        {"/nothing", "GET", 404, "Not found"},
+        {"/api/orders", "POST", 405, "Allow: GET"},
+        {"/", "DELETE", 405, "Method not allowed"},
+    };
+    for (const Case &c : cases) {
+        Client client(port);
+        client.Send(Get(c.Path, c.Method));
+        const QByteArray response = client.WaitFor(c.Contains);
+        EXPECT_EQ(StatusOf(response), c.Status) << c.Method.data() << ' ' << c.Path.data();
+        EXPECT_TRUE(response.contains(c.Contains)) << response.toStdString();
+    }
+}
+
+TEST_F(BoardServer, TheKitchensItemsOnlyForTrustedNetworksOrWithTheToken)
+{
+    struct Case
+    {
+        const char *Name;
+        bool Loopback;
+        QString Networks;
+        QString Token;
+        QByteArray Path;
+        int Status;
+    } cases[] = {
+        {"loopback trusted", true, "", "", "/api/orders", 200},
+        {"nobody trusted", false, "", "", "/api/orders", 403},
+        {"nobody trusted, kitchen page", false, "", "", "/kitchen", 403},
+        {"nobody trusted, kitchen events", false, "", "", "/events?view=kitchen", 403},
+        {"the guest board is open", false, "", "", "/api/guest", 200},
+        {"a trusted network", false, "10.0.0.0/8, 127.0.0.0/8", "", "/api/orders", 200},
+        {"another network", false, "192.168.1.0/24", "", "/api/orders", 403},
+        {"the token", false, "", "s3cret", "/api/orders?token=s3cret", 200},
+        {"a wrong token", false, "", "s3cret", "/api/orders?token=guess", 403},
+        {"no token set", false, "", "", "/api/orders?token=", 403},
+    };
+    for (const Case &c : cases) {
+        TBoardServerOptions options;
+        options.TrustLoopback = c.Loopback;
+        options.Token = c.Token;
+        ASSERT_TRUE(TBoardServerOptions::ParseNetworks(c.Networks, options.Trusted, nullptr));
+        const quint16 port = Start(options);
+        EXPECT_EQ(StatusOf(Fetch(port, c.Path)), c.Status) << c.Name;
+    }
+    QString bad;
+    QList<QPair<QHostAddress, int>> networks;
+    EXPECT_FALSE(TBoardServerOptions::ParseNetworks("10.0.0.0/8, kitchen", networks, &bad));
+    EXPECT_EQ(bad, QStringLiteral("kitchen"));
+    EXPECT_TRUE(TBoardServerOptions::ParseNetworks("192.168.1.7", networks, nullptr));
+    EXPECT_TRUE(QHostAddress("192.168.1.7").isInSubnet(networks.first()));
+    EXPECT_FALSE(QHostAddress("192.168.1.8").isInSubnet(networks.first()));
+}
+
+TEST_F(BoardServer, APageHearsOfANewOrderAndADatabaseThatWentAway)
+{
+    const quint16 port = Start();
+    Client page(port);
+    page.Send(Get("/events?view=guest"));
+    ASSERT_TRUE(page.WaitFor("[101]").contains("text/event-stream"));
+    EXPECT_EQ(Server->Streams(), 1);
+    page.Clear();
+
+    Server->Refresh(); // nothing changed: nothing sent
+    EXPECT_FALSE(page.WaitFor("data:", 300).contains("data:"));
+
+    Order(1102);
+    Server->Refresh();
+    EXPECT_TRUE(page.WaitFor("[101,102]").contains("\"preparing\":[101,102]"));
+    page.Clear();
+
+    Away = true;
+    Server->Refresh();
+    const QByteArray away = page.WaitFor("notLiveSince\":\"");
+    EXPECT_TRUE(away.contains("\"live\":false")) << away.toStdString();
+    EXPECT_TRUE(away.contains("[101,102]")) << "the last board stays";
+    EXPECT_FALSE(BodyJson(Fetch(port, "/api/guest")).value("live").toBool());
+    page.Clear();
+
+    Away = false;
+    Server->Refresh();
+    EXPECT_TRUE(page.WaitFor("\"live\":true").contains("\"live\":true"));
+}
+
+TEST_F(BoardServer, FollowersBeyondTheLimitAreTurnedAway)
+{
+    TBoardServerOptions options;
+    options.MaxStreams = 2;
+    const quint16 port = Start(options);
+    Client a(port), b(port), c(port);
+    a.Send(Get("/events"));
+    a.WaitFor("data:");
+    b.Send(Get("/events"));
+    b.WaitFor("data:");
+    c.Send(Get("/events"));
+    EXPECT_EQ(StatusOf(c.WaitFor("\r\n\r\n")), 503);
+    EXPECT_EQ(Server->Streams(), 2);
+}
+
+} // namespace
