@@ -2,6 +2,8 @@
 # Installs what is needed, builds the programs, prepares the demo shop, starts the till
 # simulator and the kitchen monitor on it. Closing the monitor (or Ctrl+C) stops both.
 # Usage: bash scripts/run-demo.sh [--fresh] [--stations]
+# The guest board (vela-board) runs beside the monitor at http://127.0.0.1:8080/ (another
+# port with VELA_BOARD_PORT); it prints its address.
 # Without a display (no DISPLAY), the monitor runs under Xvfb for $VELA_DEMO_SECONDS
 # seconds (default 45) and a screenshot is saved to $VELA_DEMO_SCREENSHOT
 # (default build/demo-screenshot.png).
@@ -27,7 +29,7 @@ done
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)" --target vela-kitchen vela-demo vela-reg
+cmake --build build -j"$(nproc)" --target vela-kitchen vela-demo vela-reg vela-board
 
 if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -w "${XDG_RUNTIME_DIR}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d)
@@ -40,7 +42,10 @@ if [ "$stations" = no ]; then
 
   build/bin/vela-demo simulate --backdate &
   simulator=$!
-  trap 'kill "$simulator" 2>/dev/null || true; wait "$simulator" 2>/dev/null || true' EXIT INT TERM
+  # The guest board beside the monitor, on this computer only (VELA_BOARD_PORT, 8080).
+  build/bin/vela-board --port "${VELA_BOARD_PORT:-8080}" &
+  board=$!
+  trap 'kill "$simulator" "$board" 2>/dev/null || true; wait "$simulator" "$board" 2>/dev/null || true' EXIT INT TERM
 
   if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     build/bin/vela-kitchen

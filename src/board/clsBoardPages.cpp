@@ -82,6 +82,8 @@ h1 { color: #fff; font-size: 20px; margin: 8px; }
 .order { border: 1px solid #444; min-width: 220px; }
 .order header { background: #ff0; color: #000; font-weight: bold; padding: 4px 6px; }
 .order.overrung header { background: #c00; color: #fff; }
+.order.verylate header { animation: blink 1s steps(1) infinite; }
+@keyframes blink { 50% { filter: invert(1); } }
 .order div { padding: 2px 6px; font-weight: bold; }
 #corner { position: fixed; right: 8px; bottom: 4px; color: #f66; }
 </style></head>
@@ -96,9 +98,14 @@ function age(seconds) {
 follow('kitchen', (board) => {
   const orders = document.getElementById('orders');
   orders.replaceChildren(...board.preparing.map((o) => {
-    const block = text('article', '', 'order' + (o.overrung ? ' overrung' : ''));
-    block.append(text('header', o.till + ' : ' + o.order + ' : ' + age(o.age) +
-                                (o.overrung ? ' OVERRUNG' : '')));
+    const block = text('article', '', 'order' + (o.overrung ? ' overrung' :
+                                                 o.late === 2 ? ' verylate' : ''));
+    const header = text('header', o.till + ' : ' + o.order + ' : ' + age(o.age) +
+                                  (o.overrung ? ' OVERRUNG' : ''));
+    // Late headers take the monitor's colours; an overrung order stays red.
+    if (!o.overrung && o.late > 0)
+      header.style.background = o.late === 2 ? board.veryLateColour : board.lateColour;
+    block.append(header);
     for (const item of o.items) block.append(text('div', item));
     return block;
   }));

@@ -48,6 +48,7 @@ TBoardSnapshot TBoardReader::Read(const TBoardOptions &options) const
     db.SetClock(m_clock);
     TBoardSnapshot snapshot;
     snapshot.Taken = m_clock();
+    snapshot.Late = options.Late;
 
     platform::SqlQuery q(m_connection);
     QStringList sql {
@@ -167,6 +168,12 @@ void AppendString(QByteArray &out, const QString &text)
     out += '"';
 }
 
+// A colour as a page writes it ("#rrggbb").
+QString ToHtmlColour(TColor colour)
+{
+    return platform::ToQColor(colour).name();
+}
+
 void AppendTime(QByteArray &out, const QDateTime &when)
 {
     if (when.isValid())
@@ -210,6 +217,11 @@ QByteArray BoardJson(const TBoardSnapshot &snapshot, TBoardView view)
             if (ready) {
                 out += ",\"done\":";
                 AppendTime(out, order.Cooked);
+            } else {
+                const int late = order.Placed.isValid() && snapshot.Taken.isValid()
+                    ? int(snapshot.Late.LatenessAt(order.Placed.secsTo(snapshot.Taken)))
+                    : int(lnOnTime);
+                out += ",\"late\":" + QByteArray::number(late);
             }
             out += order.Overrung ? ",\"overrung\":true" : ",\"overrung\":false";
             out += ",\"items\":[";
@@ -228,6 +240,12 @@ QByteArray BoardJson(const TBoardSnapshot &snapshot, TBoardView view)
     list(snapshot.Preparing, false);
     out += ",\"ready\":";
     list(snapshot.Ready, true);
+    if (view == TBoardView::Kitchen) {
+        out += ",\"lateColour\":";
+        AppendString(out, ToHtmlColour(snapshot.Late.LateColour));
+        out += ",\"veryLateColour\":";
+        AppendString(out, ToHtmlColour(snapshot.Late.VeryLateColour));
+    }
     out += '}';
     return out;
 }

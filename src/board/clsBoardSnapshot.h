@@ -11,6 +11,8 @@
 //
 // Headless; the connection's thread.
 
+#include "orders/clsLateness.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -39,6 +41,7 @@ struct TBoardOrder
 struct TBoardSnapshot
 {
     QDateTime Taken; // the clock of the reading
+    TLateSettings Late;
     std::vector<TBoardOrder> Preparing; // oldest first
     std::vector<TBoardOrder> Ready; // done within the ready time, the newest done first
 };
@@ -51,6 +54,7 @@ struct TBoardOptions
     QStringList TillFilterIDs; // till numbers as stored; "0" first: orders of no till
     int ReportGroupID = 0; // 0: every kitchen line
     int ReadyMinutes = 5;
+    TLateSettings Late; // the monitor's thresholds and colours
 };
 
 class TBoardReader
@@ -81,7 +85,8 @@ enum class TBoardView { Guest, Kitchen };
 
 // The snapshot as JSON (compact, UTF-8). Guest: {"taken", "preparing": [order numbers],
 // "ready": [order numbers]}, voided orders left out. Kitchen: {"taken", "preparing": [...],
-// "ready": [...]} of objects {"order", "invoice", "till", "placed", "age" (seconds waited at
-// the taking, or until done), "done" (ready only), "overrung", "items": [texts]}. Times are
+// "ready": [...], "lateColour", "veryLateColour"} of objects {"order", "invoice", "till",
+// "placed", "age" (seconds waited at the taking, or until done), "late" (0, 1 late, 2 very
+// late; waiting orders only), "done" (ready only), "overrung", "items": [texts]}. Times are
 // local ISO 8601 ("2026-12-13T21:04:05"); a time that could not be read is null.
 QByteArray BoardJson(const TBoardSnapshot &snapshot, TBoardView view);

@@ -15,6 +15,7 @@
 
 #include "kitchen/clsHighlight.h"
 #include "orders/clsInvoices.h"
+#include "orders/clsLateness.h"
 #include "platform/StringAlignGrid.h"
 
 #include <QDateTime>
@@ -31,23 +32,6 @@ enum TOrderStatus { osWaiting, osPrepared };
 
 // Which number an order's header shows.
 enum TDisplayNumber { dnInvoiceNum, dnOrderNum };
-
-// How long a waiting order has waited against the kitchen's thresholds.
-enum TLateness { lnOnTime, lnLate, lnVeryLate };
-
-// The thresholds in minutes (0 = off) and the header colours of late orders.
-struct TLateSettings
-{
-    int LateMinutes = 0;
-    int VeryLateMinutes = 0;
-    TColor LateColour = RGBColor(255, 165, 0);
-    TColor VeryLateColour = clRed;
-
-    // Lateness of an order of that age in seconds; the later threshold passed wins (either
-    // may be off). An age at the threshold has passed it.
-    TLateness LatenessAt(qint64 ageSeconds) const;
-    bool operator==(const TLateSettings &) const = default;
-};
 
 // The colours of one kind of line: Font carries the text colour, size and style, Colour
 // the background.

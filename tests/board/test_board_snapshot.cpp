@@ -121,9 +121,33 @@ TEST_F(BoardSnapshot, JsonForTheGuestsHoldsNumbersOnlyAndForTheKitchenTheOrders)
     EXPECT_EQ(first.value("age").toInt(), 20 * 60);
     EXPECT_EQ(first.value("items").toArray(), QJsonArray({"2 LARGE PIZ x"}));
     EXPECT_TRUE(preparing.at(1).toObject().value("overrung").toBool());
+    EXPECT_EQ(first.value("late").toInt(), 0) << "no threshold set";
+    EXPECT_EQ(kitchen.value("lateColour").toString(), QStringLiteral("#ffa500"));
     const QJsonObject done = kitchen.value("ready").toArray().at(0).toObject();
     EXPECT_EQ(done.value("age").toInt(), 29 * 60) << "placed to done";
     EXPECT_EQ(done.value("done").toString(), QStringLiteral("2026-12-11T19:29:00"));
+}
+
+// The overview colours late orders by the monitor's own rule: at the threshold an order is
+// late, past the later threshold very late, and a threshold of 0 is off.
+TEST_F(BoardSnapshot, WaitingOrdersAreLateByTheMonitorsThresholds)
+{
+    Order(1101, 9, -1);
+    Order(1102, 10, -1);
+    Order(1103, 25, -1);
+    TBoardOptions options;
+    options.Late.LateMinutes = 10;
+    options.Late.VeryLateMinutes = 20;
+    options.Late.VeryLateColour = RGBColor(0x12, 0x34, 0x56);
+    const QJsonObject kitchen
+        = QJsonDocument::fromJson(BoardJson(Reader.Read(options), TBoardView::Kitchen)).object();
+    QList<int> late;
+    for (const QJsonValue order : kitchen.value("preparing").toArray())
+        late << order.toObject().value("late").toInt();
+    EXPECT_EQ(late, (QList<int> {0, 1, 2}));
+    EXPECT_EQ(kitchen.value("veryLateColour").toString(), QStringLiteral("#123456"));
+    options.Late.VeryLateMinutes = 0;
+    EXPECT_EQ(Reader.Read(options).Late.LatenessAt(25 * 60), lnLate);
 }
 
 TEST(BoardJson, AnyTextOfAnItemComesBackAsItWasWritten)

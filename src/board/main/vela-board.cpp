@@ -7,10 +7,12 @@
 
 #include "platform/Registry.h"
 #include "platform/SqlConnection.h"
+#include "platform/StoredValues.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -18,6 +20,7 @@ namespace {
 
 const QString kVelaKey = QStringLiteral("\\Software\\Zentrix\\Vela");
 const QString kBoardKey = QStringLiteral("\\SOFTWARE\\MOX\\Board");
+const QString kGalleyKey = QStringLiteral("\\SOFTWARE\\MOX\\Galley");
 
 QTextStream &Out()
 {
@@ -46,11 +49,30 @@ int Usage(int code)
     return code;
 }
 
-QString Stored(platform::Registry &reg, const QString &name)
+QString Stored(platform::Registry &reg, const QString &name, const QString &key = kBoardKey)
 {
-    return reg.ReadString(platform::RegistryRoot::LocalMachine, kBoardKey, name)
+    return reg.ReadString(platform::RegistryRoot::LocalMachine, key, name)
         .value_or(QString())
         .trimmed();
+}
+
+// The monitor's late thresholds and colours, so the kitchen overview colours as the monitor
+// does; a value missing or not readable keeps the monitor's default.
+TLateSettings MonitorLateness(platform::Registry &reg)
+{
+    TLateSettings late;
+    const auto minutes = [&](const QString &name) {
+        return int(std::clamp<qint64>(ParseStoredInteger(Stored(reg, name, kGalleyKey)).value_or(0),
+                                      0, 240));
+    };
+    late.LateMinutes = minutes(QStringLiteral("LateMinutes"));
+    late.VeryLateMinutes = minutes(QStringLiteral("VeryLateMinutes"));
+    late.LateColour = ColourFromStored(Stored(reg, QStringLiteral("LateColour"), kGalleyKey))
+                          .value_or(late.LateColour);
+    late.VeryLateColour
+        = ColourFromStored(Stored(reg, QStringLiteral("VeryLateColour"), kGalleyKey))
+              .value_or(late.VeryLateColour);
+    return late;
 }
 
 } // namespace
@@ -74,6 +96,7 @@ int main(int argc, char **argv)
     if (const QString ready = Stored(reg, QStringLiteral("ReadyMinutes")); !ready.isEmpty())
         board.ReadyMinutes = std::clamp(ready.toInt(), 1, 120);
     options.Token = Stored(reg, QStringLiteral("Token"));
+    board.Late = MonitorLateness(reg);
     QString bad;
     if (!TBoardServerOptions::ParseNetworks(Stored(reg, QStringLiteral("TrustedNetworks")),
                                             options.Trusted, &bad))
