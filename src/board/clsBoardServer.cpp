@@ -143,6 +143,13 @@ void TBoardServer::Reply(const QHttpServerRequest &request, QTcpSocket *socket,
 
 void TBoardServer::Send(QTcpSocket *socket, const QByteArray &json)
 {
+    // A page that stopped reading would hold every board sent since: it is closed instead and
+    // reconnects when it reads again.
+    constexpr qint64 kMaxBacklog = 4 * 1024 * 1024;
+    if (socket->bytesToWrite() > kMaxBacklog) {
+        socket->abort();
+        return;
+    }
     socket->write("data: " + json + "\n\n");
 }
 

@@ -13,7 +13,8 @@
 //
 // The board is read again every RefreshMs; pages hear of it only when it changed. When the
 // database cannot be read the last board stays, marked not live since the first failure.
-// At most MaxStreams pages are followed at once (one more gets 503). Main thread.
+// At most MaxStreams pages are followed at once (one more gets 503), and a page that stops
+// reading is let go once 4 MB wait for it. Main thread.
 
 #include "board/clsBoardSnapshot.h"
 
