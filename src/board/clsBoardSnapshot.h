@@ -2,7 +2,7 @@
 
 // What the guest board ("Preparing" / "Ready") and the read-only kitchen overview show: the
 // live orders of the monitor's window (the last three hours) with their kitchen lines, read
-// from the suite's database and never written. One snapshot is three statements whatever
+// from the suite's database and never written. One snapshot is two statements whatever
 // the number of orders: the orders, their kitchen lines, nothing per order.
 //
 // An order without kitchen lines (drinks only) is on neither list: nobody bumps it, so it
