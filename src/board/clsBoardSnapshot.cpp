@@ -168,10 +168,16 @@ void AppendString(QByteArray &out, const QString &text)
     out += '"';
 }
 
-// A colour as a page writes it ("#rrggbb").
-QString ToHtmlColour(TColor colour)
+// A colour as a page writes it ("#rrggbb"). Worked out from the stored value itself: the
+// board runs without a display, where the desktop's palette (system colours) is not there;
+// a system colour gives the fallback.
+QString ToHtmlColour(TColor colour, TColor fallback)
 {
-    return platform::ToQColor(colour).name();
+    const TColor c = (colour & 0xFF000000u) != 0 ? fallback : colour;
+    return QStringLiteral("#%1%2%3")
+        .arg(c & 0xFFu, 2, 16, QLatin1Char('0'))
+        .arg((c >> 8) & 0xFFu, 2, 16, QLatin1Char('0'))
+        .arg((c >> 16) & 0xFFu, 2, 16, QLatin1Char('0'));
 }
 
 void AppendTime(QByteArray &out, const QDateTime &when)
@@ -242,9 +248,10 @@ QByteArray BoardJson(const TBoardSnapshot &snapshot, TBoardView view)
     list(snapshot.Ready, true);
     if (view == TBoardView::Kitchen) {
         out += ",\"lateColour\":";
-        AppendString(out, ToHtmlColour(snapshot.Late.LateColour));
+        const TLateSettings defaults;
+        AppendString(out, ToHtmlColour(snapshot.Late.LateColour, defaults.LateColour));
         out += ",\"veryLateColour\":";
-        AppendString(out, ToHtmlColour(snapshot.Late.VeryLateColour));
+        AppendString(out, ToHtmlColour(snapshot.Late.VeryLateColour, defaults.VeryLateColour));
     }
     out += '}';
     return out;

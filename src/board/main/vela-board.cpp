@@ -40,7 +40,8 @@ int Usage(int code)
         << "Usage: vela-board [--port N] [--listen ADDRESS] [--help]\n"
            "Serves the guest board (/), the kitchen overview (/kitchen) and the orders as JSON\n"
            "(/api/orders, /api/guest) from the shop's database.\n"
-           "  --port N          the port (1-65535); default: registry value Port, else 8080\n"
+           "  --port N          the port (1-65535; 0: any free one); default: registry value\n"
+           "                    Port, else 8080\n"
            "  --listen ADDRESS  the address to listen on; default: registry value Listen, else\n"
            "                    127.0.0.1 (this computer only)\n"
            "Registry values under HKEY_LOCAL_MACHINE\\SOFTWARE\\MOX\\Board: Port, Listen,\n"
@@ -113,8 +114,8 @@ int main(int argc, char **argv)
         const QString value = args[++i];
         if (arg == QLatin1String("--port")) {
             const uint port = value.toUInt(&ok);
-            if (!ok || port == 0 || port > 65535) {
-                Err() << "\"" << value << "\" is not a port number (1-65535).\n";
+            if (!ok || port > 65535) {
+                Err() << "\"" << value << "\" is not a port number (1-65535, 0: any free port).\n";
                 return 2;
             }
             options.Port = quint16(port);
