@@ -81,28 +81,18 @@ bool TfrmMain::LineAction(TKeyAction action)
     const bool bumped = !order->LineBumped(lineItemID);
     m_feed->PressPart(order->InvoiceNum(), lineItemID, bumped);
     order->SetLineBumped(lineItemID, bumped);
-    // The last line of the part done is the part done.
-    bool all = true;
-    for (int i = 0; i < count; ++i) {
-        const TLineitemItem *item = order->Lineitems()->Items(i);
-        if (!item->Removed() && !order->LineBumped(item->LineItemID()))
-            all = false;
-    }
-    if (all) {
-        order->SetLineCursor(-1);
-        MarkSelectedDone();
-        return true;
-    }
-    // On to the next line still to make.
+    // On to the next line still to make; none left: the part is done.
     for (int step = 1; step <= count; ++step) {
         const int next = (cursor + step) % count;
         const TLineitemItem *item = order->Lineitems()->Items(next);
         if (!item->Removed() && !order->LineBumped(item->LineItemID())) {
             order->SetLineCursor(next);
-            break;
+            redraw();
+            return true;
         }
     }
-    redraw();
+    order->SetLineCursor(-1);
+    MarkSelectedDone();
     return true;
 }
 

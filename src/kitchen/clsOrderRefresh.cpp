@@ -354,14 +354,11 @@ std::set<int> TOrderRefresh::TakeLineChanges(const TPollResult &result, std::set
 bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
                               const TMonitorSettings &settings)
 {
-    const bool shown = !settings.Filters.PrinterFilterEnabled
-        || PrinterFilterShows(m_printerLinks, settings.Filters.PrinterFilterIDs, code,
-                              previousShown);
-    if (!shown || !settings.Station() || settings.ReportGroupID <= 0)
-        return shown;
-    const auto group = m_codeGroups ? m_codeGroups->find(code.trimmed().toUpper())
-                                    : std::map<QString, int>::const_iterator();
-    return m_codeGroups && group != m_codeGroups->end() && group->second == settings.ReportGroupID;
+    // A station keeps its report group here (it reads every kitchen line); elsewhere the
+    // statement has kept it already.
+    return StationShows(
+        m_printerLinks, settings.Filters.PrinterFilterEnabled, settings.Filters.PrinterFilterIDs,
+        settings.Station() ? settings.ReportGroupID : 0, m_codeGroups.get(), code, previousShown);
 }
 
 void TOrderRefresh::TakeStations(const TPollResult &result)

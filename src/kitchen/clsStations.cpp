@@ -7,6 +7,21 @@
 #include <algorithm>
 #include <set>
 
+namespace {
+
+bool PrinterFilterShows(TPricesCodeLinkPrinters &links, const QList<int> &printerIDs,
+                        const QString &code, bool previousShown)
+{
+    for (const int printerID : printerIDs) {
+        if (const auto *link = links.FindByCode(code, printerID, true))
+            // A modifier follows the line it belongs to.
+            return !link->IsChild() || previousShown;
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList StationItemNames()
 {
     return {TGalleyFilters::StationNameItem, TGalleyFilters::StationReportGroupItem,
@@ -46,15 +61,18 @@ std::vector<TStationDef> StationsFromItems(const std::vector<TStationItem> &item
     return stations;
 }
 
-bool PrinterFilterShows(TPricesCodeLinkPrinters &links, const QList<int> &printerIDs,
-                        const QString &code, bool previousShown)
+bool StationShows(TPricesCodeLinkPrinters &links, bool printerFilterEnabled,
+                  const QList<int> &printerIDs, int reportGroupID,
+                  const std::map<QString, int> *codeGroups, const QString &code, bool previousShown)
 {
-    for (const int printerID : printerIDs) {
-        if (const auto *link = links.FindByCode(code, printerID, true))
-            // A modifier follows the line it belongs to.
-            return !link->IsChild() || previousShown;
-    }
-    return false;
+    if (printerFilterEnabled && !PrinterFilterShows(links, printerIDs, code, previousShown))
+        return false;
+    if (reportGroupID <= 0)
+        return true;
+    if (!codeGroups)
+        return false;
+    const auto group = codeGroups->find(code.trimmed().toUpper());
+    return group != codeGroups->end() && group->second == reportGroupID;
 }
 
 std::vector<int> StationsNeeded(const std::vector<TStationDef> &stations,
@@ -66,14 +84,9 @@ std::vector<int> StationsNeeded(const std::vector<TStationDef> &stations,
     for (const TStationDef &station : stations) {
         bool previousShown = false;
         for (const TPolledLine &line : lines) {
-            bool shown = !station.PrinterFilterEnabled
-                || PrinterFilterShows(links, station.PrinterIDs, line.Code, previousShown);
-            if (shown && station.ReportGroupID > 0) {
-                const auto group = codeGroups ? codeGroups->find(line.Code.trimmed().toUpper())
-                                              : std::map<QString, int>::const_iterator();
-                shown = codeGroups && group != codeGroups->end()
-                    && group->second == station.ReportGroupID;
-            }
+            const bool shown
+                = StationShows(links, station.PrinterFilterEnabled, station.PrinterIDs,
+                               station.ReportGroupID, codeGroups, line.Code, previousShown);
             previousShown = shown;
             if (shown) {
                 needed.push_back(station.TillID);
