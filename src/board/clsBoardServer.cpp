@@ -2,6 +2,7 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -13,7 +14,112 @@ const QByteArray kJson = QByteArrayLiteral("application/json");
 const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
 const QByteArray kText = QByteArrayLiteral("text/plain; charset=utf-8");
 
+// While the database cannot be read, the reading is tried again this often.
+constexpr int kRetryMs = 1000;
+
+void Close(QTcpSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
 } // namespace
+
+// The listening socket, which keeps every connection within bounds before the HTTP parser
+// sees it: the parser itself would hold a request of any size in memory and wait for its end
+// forever.
+class TBoardServer::TGuard : public QTcpServer
+{
+public:
+    TGuard(const TBoardServerOptions &options, QObject *parent)
+        : QTcpServer(parent)
+        , m_options(options)
+    {
+        m_sweep.setInterval(1000);
+        connect(&m_sweep, &QTimer::timeout, this, [this] { Sweep(); });
+        m_sweep.start();
+    }
+
+    // A whole request arrived: the connection's count and deadline start again; a followed
+    // one has no deadline.
+    void Completed(QTcpSocket *socket, bool following)
+    {
+        if (TConnection *c = Find(socket)) {
+            c->Bytes = 0;
+            c->Since.restart();
+            c->Following = following;
+        }
+    }
+
+    int Open() const
+    {
+        return int(std::count_if(m_connections.begin(), m_connections.end(),
+                                 [](const TConnection &c) { return !c.Socket.isNull(); }));
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        std::erase_if(m_connections, [](const TConnection &c) { return c.Socket.isNull(); });
+        if (int(m_connections.size()) >= m_options.MaxConnections) {
+            Close(socket);
+            return;
+        }
+        TConnection connection;
+        connection.Socket = socket;
+        connection.Since.start();
+        m_connections.push_back(connection);
+        // Connected before the parser's own reading, so this sees the bytes first.
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Received(socket); });
+        addPendingConnection(socket);
+    }
+
+private:
+    struct TConnection
+    {
+        QPointer<QTcpSocket> Socket;
+        qint64 Bytes = 0; // received since the last whole request
+        QElapsedTimer Since; // since it connected or its last whole request
+        bool Following = false;
+    };
+
+    TConnection *Find(const QTcpSocket *socket)
+    {
+        const auto found
+            = std::find_if(m_connections.begin(), m_connections.end(),
+                           [socket](const TConnection &c) { return c.Socket == socket; });
+        return found == m_connections.end() ? nullptr : &*found;
+    }
+
+    void Received(QTcpSocket *socket)
+    {
+        TConnection *c = Find(socket);
+        if (!c)
+            return;
+        c->Bytes += socket->bytesAvailable();
+        if (c->Bytes > m_options.MaxRequestBytes)
+            Close(socket);
+    }
+
+    void Sweep()
+    {
+        for (TConnection &c : m_connections) {
+            if (!c.Socket.isNull() && !c.Following
+                && c.Since.elapsed() > m_options.RequestTimeoutMs)
+                Close(c.Socket);
+        }
+        std::erase_if(m_connections, [](const TConnection &c) { return c.Socket.isNull(); });
+    }
+
+    const TBoardServerOptions &m_options;
+    std::vector<TConnection> m_connections;
+    QTimer m_sweep;
+};
 
 bool TBoardServerOptions::ParseNetworks(const QString &text,
                                         QList<QPair<QHostAddress, int>> &networks, QString *bad)
@@ -46,8 +152,8 @@ TBoardServer::TBoardServer(std::function<TBoardSnapshot()> read, TBoardServerOpt
     , m_read(std::move(read))
     , m_options(std::move(options))
 {
-    m_timer.setInterval(std::max(100, m_options.RefreshMs));
-    connect(&m_timer, &QTimer::timeout, this, &TBoardServer::Refresh);
+    m_timer.setInterval(std::max(50, m_options.CheckMs));
+    connect(&m_timer, &QTimer::timeout, this, &TBoardServer::Tick);
 }
 
 TBoardServer::~TBoardServer() = default;
@@ -55,20 +161,39 @@ TBoardServer::~TBoardServer() = default;
 quint16 TBoardServer::Start()
 {
     Refresh();
-    const quint16 port = listen(m_options.Listen, m_options.Port);
-    if (port == 0) {
+    m_guard = new TGuard(m_options, this);
+    if (!m_guard->listen(m_options.Listen, m_options.Port)) {
         m_error = QStringLiteral("The board cannot listen on %1 port %2: the port is in use or "
                                  "the address is not this computer's.")
                       .arg(m_options.Listen.toString())
                       .arg(m_options.Port);
+        delete m_guard;
+        m_guard = nullptr;
         return 0;
     }
+    bind(m_guard);
     m_timer.start();
-    return port;
+    return m_guard->serverPort();
+}
+
+void TBoardServer::Tick()
+{
+    const qint64 since = m_lastRead.isValid() ? m_lastRead.elapsed() : m_options.RefreshMs;
+    bool due = since >= m_options.RefreshMs || (!m_live && since >= kRetryMs);
+    if (!due && m_live && m_changed) {
+        try {
+            due = m_changed();
+        } catch (const std::exception &) {
+            due = true; // the reading finds out and says so
+        }
+    }
+    if (due)
+        Refresh();
 }
 
 void TBoardServer::Refresh()
 {
+    m_lastRead.start();
     try {
         const TBoardSnapshot snapshot = m_read();
         const bool wasLive = m_live;
@@ -113,6 +238,11 @@ QByteArray TBoardServer::Json(TBoardView view) const
     else
         out += '}';
     return out;
+}
+
+int TBoardServer::Connections() const
+{
+    return m_guard ? m_guard->Open() : 0;
 }
 
 int TBoardServer::Streams() const
@@ -161,11 +291,15 @@ void TBoardServer::Follow(QTcpSocket *socket, TBoardView view)
     socket->write("retry: 1000\n\n");
     Send(socket, Json(view));
     m_streams.push_back({socket, view});
+    if (m_guard)
+        m_guard->Completed(socket, true);
 }
 
 bool TBoardServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     using Status = QHttpServerResponder::StatusCode;
+    if (m_guard)
+        m_guard->Completed(socket, false);
     const QString path = request.url().path();
     static const QStringList known {QStringLiteral("/"), QStringLiteral("/kitchen"),
                                     QStringLiteral("/api/orders"), QStringLiteral("/api/guest"),

@@ -11,15 +11,22 @@
 // others get 403 for
 // "/kitchen", "/api/orders" and the kitchen's events. The guest board is open.
 //
-// The board is read again every RefreshMs; pages hear of it only when it changed. When the
-// database cannot be read the last board stays, marked not live since the first failure.
-// At most MaxStreams pages are followed at once (one more gets 503), and a page that stops
-// reading is let go once 4 MB wait for it. Main thread.
+// The board is read again when the change check says the database changed (looked at every
+// CheckMs), and at least every RefreshMs (ready orders expire, ages move); pages hear of it
+// only when it changed. When the database cannot be read the last board stays, marked not
+// live since the first failure, and the reading is tried again every second.
+//
+// Limits: at most MaxStreams pages are followed at once (one more gets 503), and a page that
+// stops reading is let go once 4 MB wait for it. A connection that sends more than
+// MaxRequestBytes without completing a request, or takes longer than RequestTimeoutMs to
+// complete one, is closed, as is a malformed request; beyond MaxConnections open connections
+// a new one is closed at once. Main thread.
 
 #include "board/clsBoardSnapshot.h"
 
 #include <QAbstractHttpServer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHttpServerResponder>
 #include <QList>
@@ -40,7 +47,11 @@ struct TBoardServerOptions
     QString Token; // empty: no token opens the kitchen's pages
     bool TrustLoopback = true; // this computer's own browser sees the kitchen's pages
     int MaxStreams = 256;
-    int RefreshMs = 1000;
+    int CheckMs = 250; // how often the change check runs
+    int RefreshMs = 5000; // a reading at least this often, changed or not
+    qint64 MaxRequestBytes = 64 * 1024; // a GET of ours is well under 8 KB
+    int RequestTimeoutMs = 10000;
+    int MaxConnections = 320;
 
     // Parses "192.168.1.0/24, 10.0.0.0/8" (a bare address is one host) into networks; false,
     // with the first entry that is not a network in *bad, when one is not.
@@ -57,6 +68,10 @@ public:
                  QObject *parent = nullptr);
     ~TBoardServer() override;
 
+    // changed: whether the database may have changed since it was last asked (the monitor's
+    // change mark); throws when it cannot tell. Without one the board is read every RefreshMs.
+    void SetChangeCheck(std::function<bool()> changed) { m_changed = std::move(changed); }
+
     // Reads the first board and listens. The port listened on; 0 when it could not listen
     // (Error() says why).
     quint16 Start();
@@ -65,6 +80,7 @@ public:
     // Reads the board now and pushes it to the pages that follow it when it changed.
     void Refresh();
     int Streams() const;
+    int Connections() const;
     bool Live() const { return m_live; }
 
     // The JSON served for a view: the board with "live" and "notLiveSince" in front.
@@ -75,6 +91,8 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    class TGuard;
+    void Tick();
     bool Trusted(const QHttpServerRequest &request, const QTcpSocket *socket) const;
     void Follow(QTcpSocket *socket, TBoardView view);
     static void Send(QTcpSocket *socket, const QByteArray &json);
@@ -82,6 +100,9 @@ private:
                       const QByteArray &mime, QHttpServerResponder::StatusCode status);
 
     std::function<TBoardSnapshot()> m_read;
+    std::function<bool()> m_changed;
+    QElapsedTimer m_lastRead;
+    TGuard *m_guard = nullptr; // owned by this object as its child
     TBoardServerOptions m_options;
     QString m_error;
     QByteArray m_guest;

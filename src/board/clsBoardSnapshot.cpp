@@ -2,12 +2,16 @@
 
 #include "orders/clsDbManager.h"
 
+#include "printing/clsPricesCodeLinkPrinters.h"
+#include "printing/clsScreenLines.h"
+
 #include "platform/DbError.h"
 #include "platform/SqlConnection.h"
 #include "platform/SqlQuery.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -88,11 +92,30 @@ TBoardSnapshot TBoardReader::Read(const TBoardOptions &options) const
         numbers.push_back(order.InvoiceNum);
     if (db.GetLinesOf(numbers, options.ReportGroupID) < 0)
         throw platform::DbError(db.LastError());
+    std::optional<TPricesCodeLinkPrinters> links;
+    if (options.PrinterFilterEnabled) {
+        links.emplace();
+        links->SetAdoConnection(m_connection);
+        links->LoadAllWithCodes();
+    }
+    // An order none of whose lines this screen shows has nothing here, as on the monitor.
     std::map<int, QStringList> items;
     platform::SqlQuery &lines = db.LineitemQuery();
-    for (lines.First(); !lines.Eof(); lines.Next())
-        items[lines.Field(1).AsInteger()]
-            << ItemText(lines.Field(4), lines.Field(5), lines.Field(6));
+    int previousOrder = 0;
+    bool previousShown = false;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        const int order = lines.Field(1).AsInteger();
+        if (order != previousOrder)
+            previousShown = false;
+        previousOrder = order;
+        if (links) {
+            previousShown = ScreenShowsLine(*links, true, options.PrinterIDs, 0, nullptr,
+                                            lines.Field(3).AsString(), previousShown);
+            if (!previousShown)
+                continue;
+        }
+        items[order] << ItemText(lines.Field(4), lines.Field(5), lines.Field(6));
+    }
 
     const QDateTime readySince = snapshot.Taken.addSecs(-60LL * options.ReadyMinutes);
     for (TBoardOrder &order : orders) {
@@ -111,22 +134,35 @@ TBoardSnapshot TBoardReader::Read(const TBoardOptions &options) const
     return snapshot;
 }
 
-void ReadTillFilter(platform::SqlConnection *connection, int till, TBoardOptions &options)
+void ReadTillFilters(platform::SqlConnection *connection, int till, TBoardOptions &options)
 {
     platform::SqlQuery q(connection);
     q.SetSQL(QStringLiteral("SELECT Item, [Value] FROM SysData WHERE [Class] = :Till AND Item IN "
-                            "('GY FILTER', 'GY FILTER IDS')"));
+                            "('GY FILTER', 'GY FILTER IDS', 'GY PRINTERFILTER', "
+                            "'GY PRINTERFILTER IDS')"));
     q.SetParam(QStringLiteral("Till"), QString::number(till));
     q.Open();
     options.TillFilterEnabled = false;
     options.TillFilterIDs.clear();
+    options.PrinterFilterEnabled = false;
+    options.PrinterIDs.clear();
     for (; !q.Eof(); q.Next()) {
+        const QString item = q.Field(0).AsString().trimmed().toUpper();
         const QString value = q.Field(1).AsString().trimmed();
-        if (q.Field(0).AsString().trimmed().compare(QLatin1String("GY FILTER"), Qt::CaseInsensitive)
-            == 0)
+        if (item == QLatin1String("GY FILTER")) {
             options.TillFilterEnabled = value.toInt() != 0;
-        else
+        } else if (item == QLatin1String("GY FILTER IDS")) {
             options.TillFilterIDs = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else if (item == QLatin1String("GY PRINTERFILTER")) {
+            options.PrinterFilterEnabled = value.toInt() != 0;
+        } else {
+            for (const QString &id : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const int printer = id.trimmed().toInt(&ok);
+                if (ok)
+                    options.PrinterIDs << printer;
+            }
+        }
     }
 }
 

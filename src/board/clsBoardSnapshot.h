@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -46,12 +47,14 @@ struct TBoardSnapshot
     std::vector<TBoardOrder> Ready; // done within the ready time, the newest done first
 };
 
-// Which orders the board shows: the monitor's till filter and report group, and how long a
-// done order stays "Ready".
+// Which orders the board shows: a till's till filter, printer filter and report group, as
+// that till's monitor keeps them, and how long a done order stays "Ready".
 struct TBoardOptions
 {
     bool TillFilterEnabled = false;
     QStringList TillFilterIDs; // till numbers as stored; "0" first: orders of no till
+    bool PrinterFilterEnabled = false; // only the lines of items linked to one of PrinterIDs
+    QList<int> PrinterIDs;
     int ReportGroupID = 0; // 0: every kitchen line
     int ReadyMinutes = 5;
     TLateSettings Late; // the monitor's thresholds and colours
@@ -68,7 +71,8 @@ public:
     // "Now" of the window and the ready time: the machine's clock unless replaced (tests).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
-    // One snapshot. Throws platform::DbError when a statement fails.
+    // One snapshot: two statements, three with a printer filter (the items' printers).
+    // Throws platform::DbError when a statement fails.
     TBoardSnapshot Read(const TBoardOptions &options) const;
 
 private:
@@ -76,9 +80,10 @@ private:
     Clock m_clock;
 };
 
-// The till filter a till keeps in SysData ("GY FILTER", "GY FILTER IDS"), into options.
-// Throws platform::DbError.
-void ReadTillFilter(platform::SqlConnection *connection, int till, TBoardOptions &options);
+// The till filter and printer filter a till keeps in SysData ("GY FILTER", "GY FILTER IDS",
+// "GY PRINTERFILTER", "GY PRINTERFILTER IDS"), into options; what the till has not stored is
+// off. Throws platform::DbError.
+void ReadTillFilters(platform::SqlConnection *connection, int till, TBoardOptions &options);
 
 // What a page asks for: the guest board's numbers only, or the kitchen's orders with items.
 enum class TBoardView { Guest, Kitchen };

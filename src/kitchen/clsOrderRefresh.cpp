@@ -6,6 +6,7 @@
 #include "orders/modGalley.h"
 
 #include "printing/clsPricesCodeLinkPrinters.h"
+#include "printing/clsScreenLines.h"
 
 #include "framework/clsEZXException.h"
 
@@ -356,7 +357,7 @@ bool TOrderRefresh::LineShown(const QString &code, bool previousShown,
 {
     // A station keeps its report group here (it reads every kitchen line); elsewhere the
     // statement has kept it already.
-    return StationShows(
+    return ScreenShowsLine(
         m_printerLinks, settings.Filters.PrinterFilterEnabled, settings.Filters.PrinterFilterIDs,
         settings.Station() ? settings.ReportGroupID : 0, m_codeGroups.get(), code, previousShown);
 }

@@ -3,24 +3,10 @@
 #include "kitchen/clsGalleySettings.h"
 
 #include "printing/clsPricesCodeLinkPrinters.h"
+#include "printing/clsScreenLines.h"
 
 #include <algorithm>
 #include <set>
-
-namespace {
-
-bool PrinterFilterShows(TPricesCodeLinkPrinters &links, const QList<int> &printerIDs,
-                        const QString &code, bool previousShown)
-{
-    for (const int printerID : printerIDs) {
-        if (const auto *link = links.FindByCode(code, printerID, true))
-            // A modifier follows the line it belongs to.
-            return !link->IsChild() || previousShown;
-    }
-    return false;
-}
-
-} // namespace
 
 QStringList StationItemNames()
 {
@@ -61,20 +47,6 @@ std::vector<TStationDef> StationsFromItems(const std::vector<TStationItem> &item
     return stations;
 }
 
-bool StationShows(TPricesCodeLinkPrinters &links, bool printerFilterEnabled,
-                  const QList<int> &printerIDs, int reportGroupID,
-                  const std::map<QString, int> *codeGroups, const QString &code, bool previousShown)
-{
-    if (printerFilterEnabled && !PrinterFilterShows(links, printerIDs, code, previousShown))
-        return false;
-    if (reportGroupID <= 0)
-        return true;
-    if (!codeGroups)
-        return false;
-    const auto group = codeGroups->find(code.trimmed().toUpper());
-    return group != codeGroups->end() && group->second == reportGroupID;
-}
-
 std::vector<int> StationsNeeded(const std::vector<TStationDef> &stations,
                                 const std::vector<TPolledLine> &lines,
                                 TPricesCodeLinkPrinters &links,
@@ -85,8 +57,8 @@ std::vector<int> StationsNeeded(const std::vector<TStationDef> &stations,
         bool previousShown = false;
         for (const TPolledLine &line : lines) {
             const bool shown
-                = StationShows(links, station.PrinterFilterEnabled, station.PrinterIDs,
-                               station.ReportGroupID, codeGroups, line.Code, previousShown);
+                = ScreenShowsLine(links, station.PrinterFilterEnabled, station.PrinterIDs,
+                                  station.ReportGroupID, codeGroups, line.Code, previousShown);
             previousShown = shown;
             if (shown) {
                 needed.push_back(station.TillID);

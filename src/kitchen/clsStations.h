@@ -32,14 +32,6 @@ QStringList StationItemNames();
 // The stations declared by rows (any order), by till number.
 std::vector<TStationDef> StationsFromItems(const std::vector<TStationItem> &items);
 
-// Whether a screen shows the line with that code: its printer filter (when enabled: the
-// item is linked to one of printerIDs, and a modifier only after a line it shows) and its
-// report group (0: every group; the codes' groups from codeGroups, null: none known).
-bool StationShows(TPricesCodeLinkPrinters &links, bool printerFilterEnabled,
-                  const QList<int> &printerIDs, int reportGroupID,
-                  const std::map<QString, int> *codeGroups, const QString &code,
-                  bool previousShown);
-
 // The stations (till numbers, ascending) that show at least one of the lines (in till
 // order). codeGroups: each code's report group (null: no station limits its group).
 std::vector<int> StationsNeeded(const std::vector<TStationDef> &stations,

@@ -10,14 +10,59 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
 namespace {
 
 using platform::RegistryRoot;
+
+struct TCpuSample
+{
+    double Seconds = 0; // the process's user and system time
+    double Wall = 0;
+};
+
+// From /proc: the fields after the command's closing parenthesis, utime and stime 12th and
+// 13th.
+TCpuSample CpuOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    TCpuSample sample;
+    sample.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    if (!stat.open(QIODevice::ReadOnly))
+        return sample;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 12)
+        sample.Seconds = double(fields[11].toLongLong() + fields[12].toLongLong())
+            / double(sysconf(_SC_CLK_TCK));
+    return sample;
+}
+
+qint64 PeakMemoryKbOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
 
 class BoardProgram : public ::testing::Test
 {
@@ -41,6 +86,30 @@ protected:
                         .WriteString(RegistryRoot::LocalMachine, key, name, value));
     }
 
+    // Starts the board on a free port; the port it says it serves on (0: it said none).
+    quint16 StartBoard()
+    {
+        Board.start(QStringLiteral(VELA_BOARD_PROGRAM),
+                    {QStringLiteral("--port"), QStringLiteral("0")});
+        if (!Board.waitForStarted(10000))
+            return 0;
+        QString said;
+        QElapsedTimer timer;
+        timer.start();
+        while (!said.contains(QLatin1Char('\n')) && timer.elapsed() < 20000
+               && Board.state() == QProcess::Running) {
+            Board.waitForReadyRead(200);
+            said += QString::fromUtf8(Board.readAllStandardOutput());
+        }
+        const QRegularExpressionMatch port
+            = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/")).match(said);
+        if (!port.hasMatch()) {
+            ADD_FAILURE() << said.toStdString() << Board.readAllStandardError().toStdString();
+            return 0;
+        }
+        return quint16(port.captured(1).toUInt());
+    }
+
     testsupport::TestDatabase Db;
     QTemporaryDir Registry;
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
@@ -56,24 +125,10 @@ TEST_F(BoardProgram, ServesTheBoardWithoutADisplay)
           QStringLiteral("-2147483633"));
     Store(QStringLiteral("\\SOFTWARE\\MOX\\Galley"), QStringLiteral("VeryLateColour"),
           QString::number(0x563412));
-    Board.start(QStringLiteral(VELA_BOARD_PROGRAM),
-                {QStringLiteral("--port"), QStringLiteral("0")});
-    ASSERT_TRUE(Board.waitForStarted(10000));
-    QString said;
-    QElapsedTimer timer;
-    timer.start();
-    while (!said.contains(QLatin1Char('\n')) && timer.elapsed() < 20000
-           && Board.state() == QProcess::Running) {
-        Board.waitForReadyRead(200);
-        said += QString::fromUtf8(Board.readAllStandardOutput());
-    }
-    const QRegularExpressionMatch port
-        = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/")).match(said);
-    ASSERT_TRUE(port.hasMatch()) << said.toStdString()
-                                 << Board.readAllStandardError().toStdString();
-
+    const quint16 port = StartBoard();
+    ASSERT_NE(port, 0);
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, quint16(port.captured(1).toUInt()));
+    client.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(client.waitForConnected(5000));
     client.write("GET /api/orders HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray response;
@@ -83,6 +138,85 @@ TEST_F(BoardProgram, ServesTheBoardWithoutADisplay)
     EXPECT_TRUE(response.contains("\"live\":true")) << response.toStdString();
     EXPECT_TRUE(response.contains("\"lateColour\":\"#ffa500\"")) << response.toStdString();
     EXPECT_TRUE(response.contains("\"veryLateColour\":\"#123456\"")) << response.toStdString();
+    EXPECT_EQ(Board.state(), QProcess::Running);
+}
+
+// Two hundred pages (three of four the guest board, the rest the kitchen's) follow the board
+// while a till writes an order a second: every page hears of every order, and the board stays
+// small and quiet. The figures are printed; their limits hold for an optimised build (the
+// sanitizers' own memory and time are not the board's).
+TEST_F(BoardProgram, TwoHundredPagesFollowAnOrderASecond)
+{
+    Db.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (1, 'Kitchen', 1)");
+    Db.Exec("INSERT INTO Prices (Recipe, Code) VALUES (1, 'PIZ')");
+    Db.Exec("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (1, 1)");
+    Store(QStringLiteral("\\Software\\Zentrix\\Vela"), QStringLiteral("Msde-ConnectionString"),
+          Db.ConnectionString());
+    const quint16 port = StartBoard();
+    ASSERT_NE(port, 0);
+
+    constexpr int kPages = 200;
+    constexpr int kOrders = 10;
+    std::vector<std::unique_ptr<QTcpSocket>> pages;
+    std::vector<QByteArray> received(kPages);
+    for (int i = 0; i < kPages; ++i) {
+        pages.push_back(std::make_unique<QTcpSocket>());
+        pages.back()->connectToHost(QHostAddress::LocalHost, port);
+        pages.back()->write(i % 4 == 3 ? "GET /events?view=kitchen HTTP/1.1\r\nHost: x\r\n\r\n"
+                                       : "GET /events?view=guest HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    const auto handleUntil = [&](const std::function<bool()> &done, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (int i = 0; i < kPages; ++i)
+                received[i] += pages[i]->readAll();
+        }
+        return done();
+    };
+    const auto allHave = [&](const QByteArray &text) {
+        return std::all_of(received.begin(), received.end(),
+                           [&](const QByteArray &r) { return r.contains(text); });
+    };
+    ASSERT_TRUE(handleUntil([&] { return allHave("data:"); }, 30000)) << "every page followed";
+
+    const TCpuSample before = CpuOf(Board.processId());
+    for (int n = 1; n <= kOrders; ++n) {
+        const int invoice = 2000 + n;
+        Db.Exec(QStringLiteral("BEGIN"));
+        Db.Exec(QStringLiteral("INSERT INTO Invoices (InvoiceNum, OrderNum, [Date]) VALUES (%1, "
+                               "%2, '%3')")
+                    .arg(invoice)
+                    .arg(n)
+                    .arg(QDateTime::currentDateTime().toString(
+                        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
+        Db.Exec(QStringLiteral("INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, "
+                               "ItemDesc) VALUES (%1, 1, 'PIZ', 1, 'Pizza')")
+                    .arg(invoice));
+        Db.Exec(QStringLiteral("COMMIT"));
+        handleUntil([] { return false; }, 1000);
+    }
+    const QByteArray last = "\"order\":" + QByteArray::number(kOrders) + ',';
+    const QByteArray lastGuest = ',' + QByteArray::number(kOrders) + ']';
+    EXPECT_TRUE(handleUntil(
+        [&] {
+            for (int i = 0; i < kPages; ++i)
+                if (!received[i].contains(i % 4 == 3 ? last : lastGuest))
+                    return false;
+            return true;
+        },
+        5000))
+        << "every page heard of the last order";
+    const TCpuSample after = CpuOf(Board.processId());
+    const double cpu = (after.Seconds - before.Seconds) / (after.Wall - before.Wall);
+    const qint64 peakKb = PeakMemoryKbOf(Board.processId());
+    std::cout << kPages << " pages, " << kOrders << " orders a second apart: the board used "
+              << 100.0 * cpu << " % of a core, at most " << peakKb / 1024.0 << " MB\n";
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(cpu, 0.05);
+    EXPECT_LT(peakKb, 50 * 1024);
+#endif
     EXPECT_EQ(Board.state(), QProcess::Running);
 }
 

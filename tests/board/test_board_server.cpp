@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -90,6 +91,7 @@ protected:
         options.RefreshMs = 60000; // the tests refresh by hand
         Server = std::make_unique<TBoardServer>(
             [this] {
+                ++Reads;
                 if (Away)
                     throw platform::DbError(QStringLiteral("the server is away"));
                 return Reader.Read(TBoardOptions());
@@ -109,8 +111,21 @@ protected:
     testsupport::TestDatabase Db;
     TBoardReader Reader {&Db.Connection()};
     std::atomic<bool> Away {false};
+    int Reads = 0;
     std::unique_ptr<TBoardServer> Server;
 };
+
+// Handles events until the socket is closed or the time is up; whether it was closed.
+bool ClosedWithin(QTcpSocket &socket, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() != QAbstractSocket::UnconnectedState && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        socket.readAll();
+    }
+    return socket.state() == QAbstractSocket::UnconnectedState;
+}
 
 TEST_F(BoardServer, EachPathAnswersWithItsStatus)
 {
@@ -221,6 +236,106 @@ TEST_F(BoardServer, FollowersBeyondTheLimitAreTurnedAway)
     c.Send(Get("/events"));
     EXPECT_EQ(StatusOf(c.WaitFor("\r\n\r\n")), 503);
     EXPECT_EQ(Server->Streams(), 2);
+}
+
+// The board is read when the change check says the database changed, and not otherwise; a
+// check that cannot tell leads to a reading, which says what is wrong.
+TEST_F(BoardServer, TheBoardIsReadWhenTheChangeCheckSaysSo)
+{
+    TBoardServerOptions options;
+    options.CheckMs = 50;
+    const quint16 port = Start(options);
+    int looks = 0;
+    bool changed = false;
+    bool fails = false;
+    Server->SetChangeCheck([&] {
+        ++looks;
+        if (fails)
+            throw platform::DbError(QStringLiteral("the server is away"));
+        return std::exchange(changed, false);
+    });
+    Client page(port);
+    page.Send(Get("/events?view=guest"));
+    ASSERT_TRUE(page.WaitFor("[101]").contains("[101]"));
+    page.Clear();
+    const int readsAtStart = Reads;
+
+    Order(1102);
+    EXPECT_FALSE(page.WaitFor("102", 400).contains("102")) << "the check saw nothing";
+    EXPECT_GE(looks, 3);
+    EXPECT_EQ(Reads, readsAtStart);
+
+    changed = true;
+    EXPECT_TRUE(page.WaitFor("[101,102]", 2000).contains("[101,102]"));
+    EXPECT_EQ(Reads, readsAtStart + 1);
+
+    fails = true;
+    const int readsBefore = Reads;
+    page.WaitFor("never", 200);
+    EXPECT_GT(Reads, readsBefore);
+}
+
+// What the HTTP parser would hold in memory or wait for without end is closed: a request
+// that grows past the limit, one that never ends, one that is not HTTP. A page following the
+// board is not touched by the request deadline.
+TEST_F(BoardServer, RequestsOutOfBoundsAreClosedAndFollowersStay)
+{
+    TBoardServerOptions options;
+    options.MaxRequestBytes = 16 * 1024;
+    options.RequestTimeoutMs = 500;
+    const quint16 port = Start(options);
+    Client page(port);
+    page.Send(Get("/events?view=guest"));
+    ASSERT_TRUE(page.WaitFor("[101]").contains("[101]"));
+
+    struct Case
+    {
+        const char *Name;
+        QByteArray Sent;
+    } cases[] = {
+        {"a header without end", "GET / HTTP/1.1\r\nX-Long: " + QByteArray(64 * 1024, 'a')},
+        {"a body nobody asked for",
+         "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000000\r\n\r\n"
+             + QByteArray(64 * 1024, 'b')},
+        {"a request that never ends", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"},
+        {"not HTTP", "HELLO KITCHEN\r\n\r\n"},
+    };
+    for (const Case &c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(socket.waitForConnected(3000)) << c.Name;
+        socket.write(c.Sent);
+        EXPECT_TRUE(ClosedWithin(socket, 3000)) << c.Name;
+    }
+
+    page.Clear();
+    Order(1102);
+    Server->Refresh();
+    EXPECT_TRUE(page.WaitFor("[101,102]").contains("[101,102]"))
+        << "the page outlived the deadline";
+    EXPECT_EQ(StatusOf(Fetch(port, "/api/guest")), 200);
+}
+
+TEST_F(BoardServer, ConnectionsBeyondTheLimitAreClosedAtOnce)
+{
+    TBoardServerOptions options;
+    options.MaxConnections = 2;
+    const quint16 port = Start(options);
+    QTcpSocket first, second, third;
+    for (QTcpSocket *socket : {&first, &second})
+        socket->connectToHost(QHostAddress::LocalHost, port);
+    QElapsedTimer timer;
+    timer.start();
+    while (Server->Connections() < 2 && timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    third.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(ClosedWithin(third, 3000));
+
+    first.abort();
+    timer.restart();
+    while (Server->Connections() > 1 && timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(StatusOf(Fetch(port, "/api/guest")), 200) << "room again";
 }
 
 } // namespace

@@ -99,6 +99,56 @@ TEST_F(BoardSnapshot, TheTillFilterChoosesTheOrdersAndTextInItNeverReachesTheSta
     EXPECT_EQ(Db.Scalar("SELECT COUNT(*) FROM Invoices").toInt(), 2);
 }
 
+// A board set to a till shows what that till's monitor shows: its till filter and its
+// printer filter, a modifier with its line; an order with nothing for those printers is on
+// neither list.
+TEST_F(BoardSnapshot, ATillsPrinterFilterChoosesTheLinesAndTheOrders)
+{
+    Db.Exec("INSERT INTO Printers (PrintersID, Name, Category) VALUES (3, 'Grill', 1)");
+    Db.Exec("INSERT INTO Prices (Recipe, Code, IsChild) VALUES (3, 'BURG', 0), (4, 'XCHS', 1)");
+    Db.Exec("INSERT INTO PricesLinkPrinters (fkPricesID, fkPrintersID) VALUES (3, 3), (4, 1)");
+    Order(1101, 20, -1, {"PIZ", "XCHS", "BURG"});
+    Order(1102, 15, -1, {"BURG"});
+    Order(1103, 10, -1, {"PIZ", "XCHS"});
+    struct Case
+    {
+        const char *Name;
+        QString Filter;
+        QString Printers;
+        std::vector<int> Orders;
+        QStringList FirstItems;
+    } cases[] = {
+        {"the kitchen printer", "1", "1", {101, 103}, {"2 LARGE PIZ x", "2 LARGE XCHS x"}},
+        {"the grill: the modifier stays with its pizza", "1", "3", {101, 102}, {"2 LARGE BURG x"}},
+        {"both, and an entry that is no number",
+         "1",
+         "3,x,1",
+         {101, 102, 103},
+         {"2 LARGE PIZ x", "2 LARGE XCHS x", "2 LARGE BURG x"}},
+        {"the filter off",
+         "0",
+         "3",
+         {101, 102, 103},
+         {"2 LARGE PIZ x", "2 LARGE XCHS x", "2 LARGE BURG x"}},
+    };
+    for (const Case &c : cases) {
+        Db.Exec("DELETE FROM SysData");
+        Db.Exec(QStringLiteral("INSERT INTO SysData ([Class], Item, [Value]) VALUES "
+                               "('5', 'GY PRINTERFILTER', '%1'), ('5', 'GY PRINTERFILTER IDS', "
+                               "'%2'), ('6', 'GY PRINTERFILTER', '1')")
+                    .arg(c.Filter, c.Printers));
+        TBoardOptions options;
+        ReadTillFilters(&Db.Connection(), 5, options);
+        const TBoardSnapshot board = Reader.Read(options);
+        EXPECT_EQ(Numbers(board.Preparing), c.Orders) << c.Name;
+        ASSERT_FALSE(board.Preparing.empty()) << c.Name;
+        EXPECT_EQ(board.Preparing.front().Items, c.FirstItems) << c.Name;
+    }
+    TBoardOptions nothingStored;
+    ReadTillFilters(&Db.Connection(), 7, nothingStored);
+    EXPECT_FALSE(nothingStored.PrinterFilterEnabled || nothingStored.TillFilterEnabled);
+}
+
 TEST_F(BoardSnapshot, JsonForTheGuestsHoldsNumbersOnlyAndForTheKitchenTheOrders)
 {
     Order(1101, 20, -1);

@@ -5,11 +5,14 @@
 #include "board/clsBoardServer.h"
 #include "board/clsBoardSnapshot.h"
 
+#include "orders/clsChangeCheck.h"
+
 #include "platform/Registry.h"
 #include "platform/SqlConnection.h"
 #include "platform/StoredValues.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <algorithm>
@@ -46,7 +49,7 @@ int Usage(int code)
            "                    127.0.0.1 (this computer only)\n"
            "Registry values under HKEY_LOCAL_MACHINE\\SOFTWARE\\MOX\\Board: Port, Listen,\n"
            "ReadyMinutes (5), TrustedNetworks (\"192.168.1.0/24\"), Token, Till (the till whose\n"
-           "till filter the board uses).\n";
+           "till filter and printer filter the board uses).\n";
     return code;
 }
 
@@ -146,15 +149,39 @@ int main(int argc, char **argv)
     platform::SqlConnection connection;
     TBoardReader reader(&connection);
     const int till = Stored(reg, QStringLiteral("Till")).toInt();
+    // The monitor's change mark: the board is read when it moves, not at every look.
+    std::optional<TChangeCheck> check;
+    TChangeMark seen;
+    QElapsedTimer lastCheck;
     auto read = [&] {
-        if (!connection.Connected())
+        if (!connection.Connected()) {
+            check.reset(); // a mark of the old connection says nothing about the new one
             connection.Open(*connectionString);
+        }
+        if (!check) {
+            check.emplace(&connection);
+            seen = check->Read();
+            lastCheck.start();
+        }
         TBoardOptions now = board;
         if (till > 0)
-            ReadTillFilter(&connection, till, now);
+            ReadTillFilters(&connection, till, now);
         return reader.Read(now);
     };
+    auto changed = [&] {
+        if (!check || !connection.Connected())
+            return true;
+        // On a shared server the look is a round trip: not more often than the monitor's.
+        if (lastCheck.elapsed() < TChangeCheck::IntervalMs(connection))
+            return false;
+        lastCheck.start();
+        const TChangeMark mark = check->Read();
+        const bool moved = mark != seen;
+        seen = mark;
+        return moved;
+    };
     TBoardServer server(read, options);
+    server.SetChangeCheck(changed);
     const quint16 port = server.Start();
     if (port == 0) {
         Err() << server.Error() << "\n";
