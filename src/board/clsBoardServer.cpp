@@ -297,6 +297,19 @@ void TBoardServer::Follow(QTcpSocket *socket, TBoardView view)
 
 bool TBoardServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    if (!Answer(request, socket))
+        return true;
+    // A client that asked to close (a script reading to the end) is not kept waiting.
+    for (const auto &[name, value] : request.headers()) {
+        if (name.compare("Connection", Qt::CaseInsensitive) == 0
+            && value.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+            socket->disconnectFromHost();
+    }
+    return true;
+}
+
+bool TBoardServer::Answer(const QHttpServerRequest &request, QTcpSocket *socket)
+{
     using Status = QHttpServerResponder::StatusCode;
     if (m_guard)
         m_guard->Completed(socket, false);
@@ -323,6 +336,10 @@ bool TBoardServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
               kText, Status::Forbidden);
         return true;
     }
+    if (path == QLatin1String("/events") && Streams() < m_options.MaxStreams) {
+        Follow(socket, guest ? TBoardView::Guest : TBoardView::Kitchen);
+        return false;
+    }
     if (path == QLatin1String("/"))
         Reply(request, socket, GuestPage(), kHtml, Status::Ok);
     else if (path == QLatin1String("/kitchen"))
@@ -331,11 +348,9 @@ bool TBoardServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         Reply(request, socket, Json(TBoardView::Kitchen), kJson, Status::Ok);
     else if (path == QLatin1String("/api/guest"))
         Reply(request, socket, Json(TBoardView::Guest), kJson, Status::Ok);
-    else if (Streams() >= m_options.MaxStreams)
+    else
         Reply(request, socket, "Too many pages follow the board\n", kText,
               Status::ServiceUnavailable);
-    else
-        Follow(socket, guest ? TBoardView::Guest : TBoardView::Kitchen);
     return true;
 }
 

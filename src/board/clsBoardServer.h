@@ -93,6 +93,8 @@ protected:
 private:
     class TGuard;
     void Tick();
+    // Answers a request; false when the socket now follows the board.
+    bool Answer(const QHttpServerRequest &request, QTcpSocket *socket);
     bool Trusted(const QHttpServerRequest &request, const QTcpSocket *socket) const;
     void Follow(QTcpSocket *socket, TBoardView view);
     static void Send(QTcpSocket *socket, const QByteArray &json);

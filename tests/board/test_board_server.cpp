@@ -43,6 +43,7 @@ public:
         return m_received;
     }
     void Clear() { m_received.clear(); }
+    QTcpSocket &Socket() { return m_socket; }
 
 private:
     QTcpSocket m_socket;
@@ -151,6 +152,7 @@ TEST_F(BoardServer, EachPathAnswersWithItsStatus)
         const QByteArray response = client.WaitFor(c.Contains);
         EXPECT_EQ(StatusOf(response), c.Status) << c.Method.data() << ' ' << c.Path.data();
         EXPECT_TRUE(response.contains(c.Contains)) << response.toStdString();
+        EXPECT_TRUE(ClosedWithin(client.Socket(), 2000)) << "asked to close: " << c.Path.data();
     }
 }
 
