@@ -3,7 +3,13 @@
 // BM_BoardSnapshot600: the JSON of a snapshot of 600 orders (the kitchen's view: each order
 // with 2 to 5 item lines, a third of them ready) as /api/orders serves it. Counter: bytes.
 // BM_BoardSnapshot600/1: the guest board's numbers only (/0 is the kitchen's view).
+// BM_BoardRead600: reading that snapshot from a SQLite file of 600 live orders (2 to 5
+// kitchen lines each, some with a drink): /0 every order (two statements), /1 through a till's
+// printer filter (its settings and the items' printers: four).
 #include "board/clsBoardSnapshot.h"
+
+#include "BenchOrdersFile.h"
+#include "TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,5 +53,38 @@ void BM_BoardSnapshot600(benchmark::State &state)
     state.SetLabel(view == TBoardView::Kitchen ? "kitchen" : "guest");
 }
 BENCHMARK(BM_BoardSnapshot600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BoardRead600(benchmark::State &state)
+{
+    testsupport::TestDatabase db;
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        BenchOrdersFile out(db.File());
+        out.AddKitchenProducts();
+        const int shift = out.AddShifts(4, 0, now);
+        for (int n = 1; n <= 600; ++n) {
+            const QByteArray date = BenchOrdersFile::Text(now.addSecs(-7200 + n * 11));
+            out.AddInvoice(n, n, n % 3 == 0, shift - n % 4, date, 0);
+            const int kitchenLines = 2 + n % 4;
+            for (int l = 1; l <= kitchenLines + (n % 3 == 0 ? 1 : 0); ++l)
+                out.AddLine(n, l, l > kitchenLines ? 33 + n % 8 : (n * 7 + l * 3) % 32 + 1, date);
+        }
+        out.CommitAndAnalyze();
+    }
+    db.Exec("INSERT INTO SysData ([Class], Item, [Value]) VALUES ('3', 'GY PRINTERFILTER', '1'), "
+            "('3', 'GY PRINTERFILTER IDS', '1')");
+    TBoardReader reader(&db.Connection());
+    size_t orders = 0;
+    for (auto _ : state) {
+        TBoardOptions options;
+        if (state.range(0) == 1)
+            ReadTillFilters(&db.Connection(), 3, options);
+        const TBoardSnapshot snapshot = reader.Read(options);
+        orders = snapshot.Preparing.size() + snapshot.Ready.size();
+    }
+    state.counters["orders"] = double(orders);
+    state.SetLabel(state.range(0) == 1 ? "printer filter" : "every order");
+}
+BENCHMARK(BM_BoardRead600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
