@@ -11,6 +11,7 @@ packages=(
   libasound2-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
+  chromium
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   poppler-utils clang-format
 )
