@@ -77,14 +77,14 @@ QByteArray KitchenPage()
 <style>
 body { margin: 0; background: #000; color: #ff0;
   font-family: 'DejaVu Sans', 'Liberation Sans', sans-serif; }
-h1 { color: #fff; font-size: 20px; margin: 8px; }
-#orders { display: flex; flex-wrap: wrap; gap: 8px; padding: 8px; }
-.order { border: 1px solid #444; min-width: 220px; }
-.order header { background: #ff0; color: #000; font-weight: bold; padding: 4px 6px; }
+h1 { color: #fff; font-size: 24px; margin: 8px; }
+#orders { display: flex; flex-wrap: wrap; gap: 10px; padding: 8px; font-size: 22px; }
+.order { border: 1px solid #444; min-width: 280px; }
+.order header { background: #ff0; color: #000; font-weight: bold; padding: 4px 8px; }
 .order.overrung header { background: #c00; color: #fff; }
 .order.verylate header { animation: blink 1s steps(1) infinite; }
 @keyframes blink { 50% { filter: invert(1); } }
-.order div { padding: 2px 6px; font-weight: bold; }
+.order div { padding: 2px 8px; font-weight: bold; }
 #corner { position: fixed; right: 8px; bottom: 4px; color: #f66; }
 </style></head>
 <body><h1>Waiting orders</h1><div id="orders"></div><div id="corner"></div>
