@@ -19,6 +19,7 @@
 # starts, so the figures include the shell's start and the write (a few milliseconds). Both
 # clocks are this machine's. Prints the median and the 95th percentile (nearest rank).
 set -euo pipefail
+bench=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:?usage: board-latency.sh BIN_DIR [ORDERS]}" && pwd)
 orders=${2:-50}
 for program in vela-board vela-demo vela-browse; do
@@ -78,25 +79,8 @@ ask() { # EXPRESSION: prints the page's answer (one line of JSON)
 read -r -t 90 -u "${BROWSE[0]}" ready || true
 [ "${ready:-}" = ready ] || { echo "vela-browse did not open $url:" >&2; cat "$work/browse.err" >&2; exit 1; }
 
-write_order() { # prints "order_number start_ms"
-  local n started
-  started=$(date +%s%3N)
-  n=$(sqlite3 "$db" <<'SQL'
-.timeout 5000
-BEGIN IMMEDIATE;
-INSERT INTO Invoices (OrderNum, Prepared, ShiftNum, Cashier, [Date], Status)
-  VALUES ((SELECT IFNULL(MAX(OrderNum), 0) + 1 FROM Invoices), 0,
-          (SELECT IFNULL(MAX(ShiftNum), 0) FROM Tillpost), NULL,
-          strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), 0);
-INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc, [Date], Tag, Price)
-  VALUES (last_insert_rowid(), 1, 'BCLS', 1, '', 'Classic Burger',
-          strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), '', 8.5);
-SELECT MAX(OrderNum) FROM Invoices;
-COMMIT;
-SQL
-)
-  echo "$n $started"
-}
+source "$bench/till-order.sh"
+write_order() { till_order OrderNum; }
 
 next_order() { sqlite3 "$db" "SELECT IFNULL(MAX(OrderNum), 0) + 1 FROM Invoices"; }
 

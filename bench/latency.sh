@@ -19,6 +19,7 @@
 # (nearest rank) of each run, and the idle CPU as a share of one core (utime + stime from
 # /proc/<pid>/stat).
 set -euo pipefail
+bench=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:?usage: latency.sh BIN_DIR [ORDERS]}" && pwd)
 orders=${2:-50}
 idle=${LATENCY_IDLE_SECONDS:-60}
@@ -45,31 +46,14 @@ sqlite3 "$db" "UPDATE SysData SET Value = '' WHERE Item = 'PLABEL DEV'"
 cat >"$work/run-one.sh" <<'RUN'
 #!/usr/bin/env bash
 set -euo pipefail
-bin=$1 db=$2 log=$3 results=$4 orders=$5 idle=$6 mode=$7
+bin=$1 db=$2 log=$3 results=$4 orders=$5 idle=$6 mode=$7 bench=$8
 cd "$bin"
 VELA_TRACE_ORDERS=1 ./vela-kitchen >/dev/null 2>"$log" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-write_order() { # prints "invoice_number start_ms"
-  local n started
-  started=$(date +%s%3N)
-  n=$(sqlite3 "$db" <<'SQL'
-.timeout 5000
-BEGIN IMMEDIATE;
-INSERT INTO Invoices (OrderNum, Prepared, ShiftNum, Cashier, [Date], Status)
-  VALUES ((SELECT IFNULL(MAX(OrderNum), 0) + 1 FROM Invoices), 0,
-          (SELECT IFNULL(MAX(ShiftNum), 0) FROM Tillpost), NULL,
-          strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), 0);
-INSERT INTO LineItem (InvoiceNum, LineNum, Code, Quantity, [Size], ItemDesc, [Date], Tag, Price)
-  VALUES (last_insert_rowid(), 1, 'BCLS', 1, '', 'Classic Burger',
-          strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), '', 8.5);
-SELECT MAX(InvoiceNum) FROM Invoices;
-COMMIT;
-SQL
-)
-  echo "$n $started"
-}
+source "$bench/till-order.sh"
+write_order() { till_order InvoiceNum; }
 
 write_line() { # INVOICE: prints "line_key start_ms" (a line added at the till)
   local k started
@@ -144,7 +128,8 @@ for mode in $modes; do
   results=$work/results-$mode
   : >"$results"
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$work/run-one.sh" "$bin" "$db" "$work/stderr-$mode" "$results" "$orders" "$idle" "$mode"
+    "$work/run-one.sh" "$bin" "$db" "$work/stderr-$mode" "$results" "$orders" "$idle" "$mode" \
+      "$bench"
   read -r median p95 max < <(grep -v '^idle' "$results" | cut -d' ' -f2 | stats)
   what=orders
   [ "$mode" = lines ] && what="lines added to an order on the board"

@@ -207,6 +207,17 @@ protected:
         Board.waitForFinished(kPatienceMs);
     }
 
+    // Starts the board and opens the guest board once it shows order `shown`, written before:
+    // from then on the page follows the board's events. Marks the page, so a reload shows.
+    void OpenGuestBoard(int shown)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartBoard());
+        Browser->Start(kPatienceMs);
+        Browser->Open(Url);
+        ASSERT_GE(Browser->WaitUntil(InColumn("preparing", shown), kPatienceMs), 0) << Page();
+        ASSERT_TRUE(Browser->Evaluate(QStringLiteral("window.sameLoad = true")).toBool());
+    }
+
     // What the guest board shows, for failure messages.
     std::string Page()
     {
@@ -238,12 +249,7 @@ protected:
 TEST_F(BoardInBrowser, AnOrderIsShownPreparingThenReadyWithinTwoSecondsOfItsCommit)
 {
     Till->Order(11, kBurger, 6);
-    ASSERT_NO_FATAL_FAILURE(StartBoard());
-    Browser->Start(kPatienceMs);
-    Browser->Open(Url);
-    // The page follows the board's events once it shows what was there before it opened.
-    ASSERT_GE(Browser->WaitUntil(InColumn("preparing", 11), kPatienceMs), 0) << Page();
-    ASSERT_TRUE(Browser->Evaluate(QStringLiteral("window.sameLoad = true")).toBool());
+    ASSERT_NO_FATAL_FAILURE(OpenGuestBoard(11));
 
     const qint64 placed = ShownAfter(InColumn("preparing", 31), Till->Order(31, kBurger));
     ASSERT_GE(placed, 0) << "order 31 is not under Preparing; the page shows " << Page();
@@ -263,11 +269,7 @@ TEST_F(BoardInBrowser, AnOrderIsShownPreparingThenReadyWithinTwoSecondsOfItsComm
 TEST_F(BoardInBrowser, SaysReconnectingWhileTheBoardIsDownAndCarriesOnWhenItIsBack)
 {
     Till->Order(11, kBurger, 6);
-    ASSERT_NO_FATAL_FAILURE(StartBoard());
-    Browser->Start(kPatienceMs);
-    Browser->Open(Url);
-    ASSERT_GE(Browser->WaitUntil(InColumn("preparing", 11), kPatienceMs), 0) << Page();
-    ASSERT_TRUE(Browser->Evaluate(QStringLiteral("window.sameLoad = true")).toBool());
+    ASSERT_NO_FATAL_FAILURE(OpenGuestBoard(11));
     const QString corner = QStringLiteral("document.getElementById('corner').textContent");
 
     StopBoard();
