@@ -195,19 +195,23 @@ TEST_F(BoardProgram, TwoHundredPagesFollowAnOrderASecond)
                                "ItemDesc) VALUES (%1, 1, 'PIZ', 1, 'Pizza')")
                     .arg(invoice));
         Db.Exec(QStringLiteral("COMMIT"));
-        handleUntil([] { return false; }, 1000);
+        // Within the second, not at the board's reading every few seconds: it watches the
+        // database's change mark.
+        QElapsedTimer second;
+        second.start();
+        const QByteArray kitchen = "\"order\":" + QByteArray::number(n) + ',';
+        const QByteArray guest = (n == 1 ? '[' : ',') + QByteArray::number(n) + ']';
+        EXPECT_TRUE(handleUntil(
+            [&] {
+                for (int i = 0; i < kPages; ++i)
+                    if (!received[i].contains(i % 4 == 3 ? kitchen : guest))
+                        return false;
+                return true;
+            },
+            1000))
+            << "every page heard of order " << n << " within the second";
+        handleUntil([] { return false; }, 1000 - int(second.elapsed()));
     }
-    const QByteArray last = "\"order\":" + QByteArray::number(kOrders) + ',';
-    const QByteArray lastGuest = ',' + QByteArray::number(kOrders) + ']';
-    EXPECT_TRUE(handleUntil(
-        [&] {
-            for (int i = 0; i < kPages; ++i)
-                if (!received[i].contains(i % 4 == 3 ? last : lastGuest))
-                    return false;
-            return true;
-        },
-        5000))
-        << "every page heard of the last order";
     const TCpuSample after = CpuOf(Board.processId());
     const double cpu = (after.Seconds - before.Seconds) / (after.Wall - before.Wall);
     const qint64 peakKb = PeakMemoryKbOf(Board.processId());
