@@ -163,7 +163,11 @@ QString TBumpQueue::StatusText(const QDateTime &wallNow, const QDateTime &noData
         if (!waited)
             return QString();
     }
-    const int count = int(m_pending.size());
+    // Orders, not presses: a line bump, or a Done and its undo, is one order waiting.
+    std::set<int> orders;
+    for (const TBump &b : m_pending)
+        orders.insert(b.InvoiceNum);
+    const int count = int(orders.size());
     const bool allDone = std::all_of(m_pending.begin(), m_pending.end(),
                                      [](const TBump &b) { return b.Prepared; });
     QString text

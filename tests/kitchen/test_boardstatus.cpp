@@ -100,7 +100,8 @@ TEST_F(BumpQueueTest, PendingPressesSurviveARestartAndLeaveWhenWritten)
     queue.Apply(stopped, kStart.addSecs(10));
     EXPECT_EQ(
         queue.StatusText(kStart.addSecs(11), QDateTime()),
-        "3 orders marked done or sent back are waiting to be written (no database since 21:04)");
+        "2 orders marked done or sent back are waiting to be written (no database since 21:04)")
+        << "101 twice is one order";
 
     TBumpWriteReport written;
     written.Written = {queue.Pending()[0].ID, queue.Pending()[1].ID};
