@@ -15,16 +15,6 @@
 
 namespace {
 
-QDateTime TimeOf(const platform::SqlField &field)
-{
-    // A time that does not read leaves the order on the board without it.
-    try {
-        return field.IsNull() ? QDateTime() : field.AsDateTime();
-    } catch (const std::exception &) {
-        return QDateTime();
-    }
-}
-
 QString ItemText(const platform::SqlField &quantity, const platform::SqlField &size,
                  const platform::SqlField &desc)
 {
@@ -77,8 +67,9 @@ TBoardSnapshot TBoardReader::Read(const TBoardOptions &options) const
         order.InvoiceNum = q.Field(0).AsInteger();
         order.OrderNum = q.Field(1).AsInteger();
         order.Prepared = q.Field(2).AsInteger() != 0;
-        order.Placed = TimeOf(q.Field(3));
-        order.Cooked = order.Prepared ? TimeOf(q.Field(4)) : QDateTime();
+        // A time that does not read leaves the order on the board without it.
+        order.Placed = q.Field(3).AsDateTimeIfReadable();
+        order.Cooked = order.Prepared ? q.Field(4).AsDateTimeIfReadable() : QDateTime();
         order.Overrung = q.Field(5).AsInteger() != 0;
         order.TillID = q.Field(6).AsInteger();
         orders.push_back(std::move(order));

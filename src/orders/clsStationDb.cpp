@@ -174,11 +174,7 @@ std::vector<TStationMark> TStationDb::ReadMarks(int first, int last, int station
         m.Station = q.Field(1).AsInteger();
         m.LineItemID = q.Field(2).AsInteger();
         // A time that does not read leaves the mark without one; the mark still counts.
-        try {
-            m.DoneAt = q.Field(3).AsDateTime();
-        } catch (const std::exception &) {
-            m.DoneAt = QDateTime();
-        }
+        m.DoneAt = q.Field(3).AsDateTimeIfReadable();
         m.EmpNum = q.Field(4).AsString().trimmed();
         marks.push_back(std::move(m));
     }
@@ -230,15 +226,8 @@ TStationDb::TFoundOrder TStationDb::FindOrder(int orderNum, const QDateTime &sin
     found.OrderNum = q.Field(1).AsInteger();
     found.Prepared = q.Field(2).AsBoolean();
     // A time that does not read is shown as unknown; the order is still found.
-    const auto time = [&](int column) {
-        try {
-            return q.Field(column).IsNull() ? QDateTime() : q.Field(column).AsDateTime();
-        } catch (const std::exception &) {
-            return QDateTime();
-        }
-    };
-    found.Ordered = time(3);
-    found.Cooked = time(4);
+    found.Ordered = q.Field(3).AsDateTimeIfReadable();
+    found.Cooked = q.Field(4).AsDateTimeIfReadable();
     return found;
 }
 

@@ -168,6 +168,12 @@ QDateTime SqlField::AsDateTime() const
     return dt;
 }
 
+QDateTime SqlField::AsDateTimeIfReadable() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? QDateTime() : ParseDbDateTime(v);
+}
+
 void SqlQuery::SetParam(const QString &name, const QVariant &value)
 {
     for (auto &p : m_params)

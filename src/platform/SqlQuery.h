@@ -29,6 +29,9 @@ public:
     Currency AsCurrency() const;
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
+    // As AsDateTime, but a value that is not a time reads as none instead of throwing: for
+    // readers that go on without the time (a board, a mark) rather than fail the row.
+    QDateTime AsDateTimeIfReadable() const;
     QString FieldName() const;
 
 private:

@@ -142,14 +142,18 @@ int Setup(const QStringList &args)
 
 // The demo database at file as an absolute path; empty, after saying how to make it, when
 // there is none.
-QString ExistingDatabase(const QString &file)
+// Opens the demo database at file (made absolute); false, having said how to make it, when
+// there is none.
+bool OpenExistingDatabase(QString &file, platform::SqlConnection &con)
 {
-    const QString path = QFileInfo(file).absoluteFilePath();
-    if (QFileInfo::exists(path))
-        return path;
-    Err() << "The demo database " << path
-          << " does not exist. Create it with: vela-demo setup --db " << path << "\n";
-    return QString();
+    file = QFileInfo(file).absoluteFilePath();
+    if (!QFileInfo::exists(file)) {
+        Err() << "The demo database " << file
+              << " does not exist. Create it with: vela-demo setup --db " << file << "\n";
+        return false;
+    }
+    con.Open(platform::SqliteConnectionString(file));
+    return true;
 }
 
 int Stations(const QStringList &args)
@@ -161,11 +165,9 @@ int Stations(const QStringList &args)
         else
             return Usage(2);
     }
-    file = ExistingDatabase(file);
-    if (file.isEmpty())
-        return 1;
     platform::SqlConnection con;
-    con.Open(platform::SqliteConnectionString(file));
+    if (!OpenExistingDatabase(file, con))
+        return 1;
     QStringList done;
     demo::WriteDemoStations(con, &done);
     for (const QString &line : done)
@@ -230,12 +232,9 @@ int Simulate(const QStringList &args)
         if (!ok)
             return Usage(2);
     }
-    file = ExistingDatabase(file);
-    if (file.isEmpty())
-        return 1;
-
     platform::SqlConnection con;
-    con.Open(platform::SqliteConnectionString(file));
+    if (!OpenExistingDatabase(file, con))
+        return 1;
     demo::TillSimulator tills(&con, seed);
     tills.LoadShop();
     tills.GetOdds().amendOrder = 12; // the board shows orders changed at the till
